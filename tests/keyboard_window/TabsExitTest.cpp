@@ -1,0 +1,253 @@
+// The tabs and their panels, the help topics, the compact window, the keyboard
+// map, the folder and web page buttons, and the two ways out of the window.
+#include "Form1Fixture.h"
+
+#include "midi/MidiOut.h"
+#include "platform/Resources.h"
+#include "startup/Form3.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+
+using namespace dzq;
+
+namespace {
+
+// Farewell windows now open; the caller deletes them.
+QList<Form3 *> farewells()
+{
+    QList<Form3 *> out;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = qobject_cast<Form3 *>(w))
+            out << f;
+    return out;
+}
+
+// A help text as the box shows it: its CR LF line ends become single breaks.
+std::string helpText(int id)
+{
+    return LoadResString(id).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toStdString();
+}
+
+struct TabCase {
+    int index;
+    QString status;
+    QString hint;
+};
+
+} // namespace
+
+using Form1Tabs = test::Form1Test;
+
+TEST_F(Form1Tabs, EachTabShowsItsPanelAndTextsAndGivesTheKeyboardBack)
+{
+    const std::vector<TabCase> tabs{
+        {0, QStringLiteral("旋律调整。。。"), QStringLiteral("选择即将使用的乐器以及旋律的音调音量等参数！")},
+        {1, QStringLiteral("和弦调整。。。"), QStringLiteral("选择即将使用的乐器以及音量等参数！")},
+        {2, QStringLiteral("节奏调整。。。"), QStringLiteral("选择即将使用的乐器以及设置节奏类型音量等参数！")},
+        {4, QStringLiteral("查看帮助。。。"), QStringLiteral("了解本软件的各种功能及使用技巧等！")},
+        {5, QStringLiteral("键位设置。。。"),
+         QStringLiteral("设置常用的快速切换按键值，保存以后下次使用本软件时将自动加载最后的设置！")},
+    };
+    PresetTable[0][0] = 5;
+    PresetTable[0][1] = 999; // not in the list: the list keeps its choice
+    PresetTable[0][2] = 7;
+    // Tabs in an order that changes the selection each time, then the last
+    // one again (a click on the tab already selected).
+    for (int pass : {0, 1, 2, 4, 5, 0, 4, 4}) {
+        const TabCase &t = *std::find_if(tabs.begin(), tabs.end(), [pass](const TabCase &c) { return c.index == pass; });
+        w.Text3->setFocus();
+        QTest::mouseClick(w.Xxk[std::size_t(t.index)], Qt::LeftButton);
+        SCOPED_TRACE(t.index);
+        for (const TabCase &other : tabs)
+            EXPECT_EQ(w.Jiezhou[std::size_t(other.index)]->isVisibleTo(&w), other.index == t.index);
+        EXPECT_EQ(w.FJWZ->text(), t.status);
+        EXPECT_EQ(w.XSWB->text(), t.hint);
+        EXPECT_EQ(w.focusWidget(), w.SFYXYZ);
+        EXPECT_TRUE(w.SFYXYZ->isEnabled());
+    }
+
+    // Help opens on its first topic, also after another was read.
+    w.Option2[3]->setValue(true);
+    EXPECT_EQ(w.Text1->toPlainText().toStdString(), helpText(503));
+    w.Xxk_Click(4);
+    EXPECT_EQ(w.Text1->toPlainText().toStdString(), helpText(500));
+    EXPECT_TRUE(w.Option2[0]->value());
+
+    // The settings tab: F1 chosen, its three instruments shown.
+    w.YQSZ[1]->setListIndex(3);
+    w.YQSZ[3]->show();
+    w.File2->show();
+    w.Xxk_Click(5);
+    EXPECT_TRUE(w.Option3[0]->value());
+    for (std::size_t v = 0; v < 3; ++v)
+        EXPECT_TRUE(w.YQSZ[v]->isVisibleTo(&w));
+    EXPECT_FALSE(w.YQSZ[3]->isVisibleTo(&w));
+    EXPECT_FALSE(w.File2->isVisibleTo(&w));
+    EXPECT_EQ(w.YQSZ[0]->listIndex(), 5);
+    EXPECT_EQ(w.YQSZ[1]->listIndex(), 3);
+    EXPECT_EQ(w.YQSZ[2]->listIndex(), 7);
+    EXPECT_EQ(w.File2->path(), AppDir + QStringLiteral("音效/"));
+
+    // An index without a tab only gives the keyboard back.
+    w.SFYXYZ->setEnabled(false);
+    w.Xxk_Click(3);
+    EXPECT_TRUE(w.Jiezhou[5]->isVisibleTo(&w));
+    EXPECT_EQ(w.focusWidget(), w.SFYXYZ);
+    EXPECT_TRUE(w.SFYXYZ->isEnabled());
+}
+
+TEST_F(Form1Tabs, HelpTopicsShowTheirTexts)
+{
+    for (int i = 0; i < 7; ++i) {
+        QTest::mouseClick(w.Option2[std::size_t(i)], Qt::LeftButton);
+        EXPECT_EQ(w.Text1->toPlainText().toStdString(), helpText(500 + i)) << i;
+        EXPECT_FALSE(w.Text1->toPlainText().isEmpty()) << i;
+    }
+    w.Option2_Click(9);
+    EXPECT_TRUE(w.Text1->toPlainText().isEmpty());
+}
+
+TEST_F(Form1Tabs, EmptyAreaTogglesTheCompactWindowAndTheMapTogglesItsSize)
+{
+    const QSize full(Form1::ClientWidth, Form1::ClientHeight);
+    ASSERT_EQ(w.size(), full);
+    const QPoint empty(406, 120);
+    ASSERT_EQ(w.childAt(empty), nullptr);
+
+    // A click on a control is not a click on the window.
+    QTest::mouseClick(w.Label3, Qt::LeftButton);
+    EXPECT_EQ(w.size(), full);
+
+    QTest::mouseClick(&w, Qt::LeftButton, {}, empty);
+    EXPECT_TRUE(w.MiniWindow);
+    EXPECT_LT(w.width(), Form1::MapSmall.left());
+    for (QWidget *kept : std::initializer_list<QWidget *>{w.Xxk[0]->parentWidget(), w.Jiezhou[0], w.Image1[2], w.Label8})
+        EXPECT_TRUE(w.rect().contains(kept->geometry())) << kept->geometry().x() << "," << kept->geometry().y();
+    QTest::mouseClick(&w, Qt::LeftButton, {}, empty);
+    EXPECT_FALSE(w.MiniWindow);
+    EXPECT_EQ(w.size(), full);
+
+    // Activation forgets the compact state but keeps the size: the next
+    // click makes the window compact again.
+    QTest::mouseClick(&w, Qt::LeftButton, {}, empty);
+    const QSize compact = w.size();
+    w.hide();
+    w.show();
+    EXPECT_FALSE(w.MiniWindow);
+    EXPECT_EQ(w.size(), compact);
+    QTest::mouseClick(&w, Qt::LeftButton, {}, empty);
+    EXPECT_EQ(w.size(), compact);
+    w.Form_Click();
+    EXPECT_EQ(w.size(), full);
+
+    // The map: enlarged over the upper part with the score box hidden, then back.
+    QTest::mouseClick(w.Image3, Qt::LeftButton);
+    EXPECT_TRUE(w.MapEnlarged);
+    EXPECT_EQ(w.Picture2->geometry(), Form1::MapLarge);
+    EXPECT_EQ(w.Image3->size(), Form1::MapLarge.size());
+    EXPECT_FALSE(w.Text3->isVisibleTo(&w));
+    EXPECT_EQ(w.Label3->text(), QStringLiteral("点击图片收回键盘分布"));
+    EXPECT_EQ(w.childAt(w.Yuepu[0]->geometry().center()), w.Image3) << "the map lies under other controls";
+    EXPECT_EQ(w.childAt(w.Label3->geometry().center()), w.Label3);
+    // An activation while the box is hidden keeps it hidden.
+    w.hide();
+    w.show();
+    EXPECT_FALSE(w.Text3->isVisibleTo(&w));
+    EXPECT_EQ(w.focusWidget(), w.SFYXYZ);
+
+    QTest::mouseClick(w.Image3, Qt::LeftButton);
+    EXPECT_FALSE(w.MapEnlarged);
+    EXPECT_EQ(w.Picture2->geometry(), Form1::MapSmall);
+    EXPECT_EQ(w.Image3->size(), Form1::MapSmall.size());
+    EXPECT_TRUE(w.Text3->isVisibleTo(&w));
+    EXPECT_EQ(w.Label3->text(), QStringLiteral("点击图片查看键盘分布"));
+    EXPECT_EQ(w.size(), full);
+}
+
+TEST_F(Form1Tabs, WebButtonsOpenTheFolderAndThePageOrSayTheyCouldNot)
+{
+    QList<QUrl> opened;
+    bool succeed = false;
+    w.openUrl = [&](const QUrl &url) {
+        opened << url;
+        return succeed;
+    };
+
+    QTest::mouseClick(w.Command2[0], Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(AppDir + QStringLiteral("演奏记录")));
+    ASSERT_EQ(env.messages.shown.size(), 1u);
+    EXPECT_EQ(env.messages.shown[0].kind, test::ShownMessage::TimedInfo);
+    EXPECT_EQ(env.messages.shown[0].caption, QStringLiteral("网络错误"));
+    EXPECT_EQ(env.messages.shown[0].text, QStringLiteral("网络连接出错，请检查网络情况！"));
+    EXPECT_EQ(env.messages.shown[0].timeoutMs, 5000);
+
+    w.OpenDownloadPage();
+    ASSERT_EQ(env.messages.shown.size(), 2u);
+    EXPECT_EQ(env.messages.shown[1].text, QStringLiteral("打开网页出错，请检查网络连接！"));
+    EXPECT_EQ(env.messages.shown[1].caption, QStringLiteral("网络错误"));
+
+    succeed = true;
+    QTest::mouseClick(w.Command2[1], Qt::LeftButton);
+    w.OpenDownloadPage();
+    ASSERT_EQ(opened.size(), 4);
+    EXPECT_EQ(opened[2].scheme(), QStringLiteral("https"));
+    EXPECT_EQ(opened[3], opened[2]);
+    EXPECT_EQ(env.messages.shown.size(), 2u);
+}
+
+TEST_F(Form1Tabs, EditorButtonKeepsTheScoreBoxUnlessAScorePlays)
+{
+    w.Text3->setPlainText(QStringLiteral("KCKDKE"));
+    w.BJCK_Click();
+    EXPECT_EQ(ScoreText, QStringLiteral("KCKDKE"));
+    w.ScorePlaying = true;
+    w.Text3->setPlainText(QStringLiteral("KC8KD"));
+    w.BJCK_Click();
+    EXPECT_EQ(ScoreText, QStringLiteral("KCKDKE"));
+    w.ScorePlaying = false;
+}
+
+// The exit button and the close box end the same way, once.
+TEST(Form1Exit, ButtonAndCloseBoxCloseTheDeviceAndShowTheFarewellOnce)
+{
+    for (bool byButton : {true, false}) {
+        SCOPED_TRACE(byButton ? "exit button" : "close box");
+        test::Environment env;
+        QTemporaryDir data;
+        AppDir = data.path() + QLatin1Char('/');
+        QPointer<Form1> w = new Form1;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->Form_Load();
+        w->show();
+        ASSERT_TRUE(midiOutIsOpen());
+        w->BZDS->setInterval(100);
+        w->BZDS->setEnabled(true);
+        w->Timer1->setEnabled(true);
+        const int closesBefore = env.synth().closes;
+
+        if (byButton)
+            QTest::mouseClick(w->Command1, Qt::LeftButton);
+        else
+            w->close();
+        ASSERT_FALSE(w.isNull());
+        EXPECT_FALSE(midiOutIsOpen());
+        EXPECT_EQ(env.synth().closes, closesBefore + 1);
+        EXPECT_FALSE(w->isVisible());
+        for (StepTimer *clock : {w->Timer1, w->Timer2, w->Timer3, w->BZDS, w->HXYS})
+            EXPECT_FALSE(clock->isRunning());
+        // A second way out changes nothing.
+        w->Form_Unload();
+        w->close();
+        EXPECT_EQ(env.synth().closes, closesBefore + 1);
+
+        const QList<Form3 *> shown = farewells();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0]->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(w.isNull());
+        qDeleteAll(shown);
+    }
+}
