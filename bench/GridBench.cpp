@@ -156,6 +156,10 @@ public:
     int selectedOutputDevice() const override { return -1; }
     void RestoreKeyboardDefaults() override {}
     void showKeyboardWindow() override {}
+    SoundRecorder &recorder() override { return recorder_; }
+
+private:
+    SoundRecorder recorder_;
 };
 
 // The music editor playing from the start a song with a snare on every

@@ -240,6 +240,8 @@ public:
     void Lyjsj_Timer();
     // The clock stopped and shown at 00:00.
     void resetRecorderClock();
+    // For the way back: the clock stopped, a recording that runs stopped.
+    void leaveRecorder();
 
     // YYBJLife.cpp
     void Form_Load();

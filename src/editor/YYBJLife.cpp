@@ -148,7 +148,7 @@ void YYBJ::closeSequence()
     Closing = true;
     // No step or recorder tick may run on a window on its way out.
     stopPlayback();
-    Lyjsj->setEnabled(false);
+    leaveRecorder();
 
     resetAccompCounters();
     AccompTick = 0;

@@ -1,14 +1,13 @@
 // The editor's recorder: play a WAV or MP3 file, stop, record what sounds and
 // save the recording, in the quality chosen, with a clock of minutes and
-// seconds. It drives the program's media-control device under the alias "NN"
-// that the keyboard window's recorder uses too.
+// seconds. It drives the recorder of the media-control alias "NN" that the
+// keyboard window lends it, which the keyboard window's buttons drive too.
 #include "editor/YYBJ.h"
 
+#include "keyboard/KeyboardWindowApi.h"
 #include "platform/FileDialogService.h"
-#include "platform/MediaControl.h"
+#include "platform/MessageService.h"
 #include "shared/Shared.h"
-
-#include <QFileInfo>
 
 namespace dzq {
 
@@ -18,8 +17,6 @@ enum { PlayFile = 0, Stop = 1, Record = 2, Save = 3 };
 
 const QString ResetClockText = QStringLiteral("当前: 00:00");
 
-void mci(const QString &command) { MediaControl::instance().send(command); }
-
 QString recordingFolder() { return AppDir + QStringLiteral("演奏记录/"); }
 
 struct Quality {
@@ -28,6 +25,8 @@ struct Quality {
 };
 // "CD音质", "好音质", "普通音质".
 constexpr std::array<Quality, 3> Qualities{{{"16", "44100"}, {"8", "44100"}, {"8", "22050"}}};
+
+void tell(const QString &text) { MessageService::instance().timedInfo(QStringLiteral("提示"), text, 5000); }
 
 } // namespace
 
@@ -50,6 +49,7 @@ void YYBJ::resetRecorderClock()
 
 void YYBJ::LUYINJI_Click(int index)
 {
+    SoundRecorder &recorder = keyboard_.recorder();
     switch (index) {
     case PlayFile: {
         const QString chosen = FileDialogService::instance().openFile(
@@ -60,34 +60,38 @@ void YYBJ::LUYINJI_Click(int index)
             return;
         }
         RecFileName = chosen;
-        QString type;
-        if (chosen.endsWith(QLatin1String("wav")))
-            type = QStringLiteral("WaveAudio");
-        else if (chosen.endsWith(QLatin1String("mp3")))
-            type = QStringLiteral("MPEGVideo");
-        mci(QStringLiteral("CLOSE NN"));
-        mci(QStringLiteral("OPEN %1 TYPE %2 ALIAS NN").arg(chosen, type));
-        mci(QStringLiteral("seek NN to start"));
-        mci(QStringLiteral("PLAY NN FROM 0"));
+        const MediaResult played = recorder.play(chosen);
         RecMinutes = 0;
         RecSeconds = 0;
+        if (!played.ok()) {
+            resetRecorderClock();
+            LUYINJI[PlayFile]->setValue(false);
+            tell(QStringLiteral("无法播放：") + mediaErrorText(played.error));
+            return;
+        }
         Lyjsj->setEnabled(true);
         break;
     }
     case Stop:
-        mci(QStringLiteral("STOP NN"));
+        recorder.stop();
         resetRecorderClock();
         break;
-    case Record:
-        for (const QString &command :
-             {QStringLiteral("CLOSE NN"), QStringLiteral("OPEN NEW TYPE WaveAudio ALIAS NN"),
-              QStringLiteral("Set NN assemble record off"), QStringLiteral("Set NN file format tag pcm"),
-              QStringLiteral("Set NN algorithm pcm"), QStringLiteral("Set NN bitspersample ") + RecBits,
-              QStringLiteral("Set NN samplespersec ") + RecRate, QStringLiteral("Set NN channels 2"),
-              QStringLiteral("RECORD NN")})
-            mci(command);
+    case Record: {
+        // A second press leaves the recording that runs, and its clock, alone.
+        if (recorder.recording()) {
+            Lyjsj->setEnabled(true);
+            break;
+        }
+        const MediaResult recorded = recorder.record(RecBits, RecRate);
+        if (!recorded.ok()) {
+            resetRecorderClock();
+            LUYINJI[Record]->setValue(false);
+            tell(QStringLiteral("无法录音：") + mediaErrorText(recorded.error));
+            return;
+        }
         Lyjsj->setEnabled(true);
         break;
+    }
     case Save: {
         const QString chosen = FileDialogService::instance().saveFile(QStringLiteral("保存录音"), recordingFolder(),
                                                                       QStringLiteral("演奏录音(wav) (*.wav)"));
@@ -95,14 +99,18 @@ void YYBJ::LUYINJI_Click(int index)
             LUYINJI[Save]->setValue(false);
             return;
         }
-        // A name typed without an extension is saved as a WAV file.
-        RecFileName = QFileInfo(chosen).suffix().isEmpty() ? chosen + QStringLiteral(".wav") : chosen;
-        mci(QStringLiteral("stop NN"));
-        mci(QStringLiteral("save NN ") + RecFileName);
-        mci(QStringLiteral("close NN"));
+        const RecordingSave save = recorder.save(chosen, SoundRecorder::WavName::AddWhenMissing);
+        if (save.outcome == RecordingSave::Declined) {
+            LUYINJI[Save]->setValue(false);
+            return;
+        }
+        RecFileName = save.file;
         resetRecorderClock();
         for (int i : {PlayFile, Record, Save})
             LUYINJI[std::size_t(i)]->setValue(false);
+        // The recording stays, stopped, to be saved under another name.
+        if (save.outcome == RecordingSave::Failed)
+            tell(QStringLiteral("没有保存录音：") + mediaErrorText(save.error));
         break;
     }
     default:
@@ -113,12 +121,10 @@ void YYBJ::LUYINJI_Click(int index)
 void YYBJ::Lyjsj_Timer()
 {
     LYSJ->setText(QStringLiteral("当前: %1:%2").arg(RecMinutes).arg(RecSeconds));
-    const MediaResult status = MediaControl::instance().send(QStringLiteral("status NN mode"));
-    if (status.reply.left(7) == QLatin1String("stopped")) {
-        mci(QStringLiteral("STOP NN"));
-        mci(QStringLiteral("Close NN"));
+    if (keyboard_.recorder().ended()) {
         resetRecorderClock();
         LUYINJI[PlayFile]->setValue(false);
+        LUYINJI[Record]->setValue(false);
     }
     if (RecSeconds == 59) {
         RecMinutes += 1;
@@ -126,6 +132,15 @@ void YYBJ::Lyjsj_Timer()
     } else {
         RecSeconds += 1;
     }
+}
+
+void YYBJ::leaveRecorder()
+{
+    Lyjsj->setEnabled(false);
+    // A recording does not run on unseen behind the keyboard window: it is
+    // stopped and kept, and can be saved there.
+    if (keyboard_.recorder().recording())
+        keyboard_.recorder().stop();
 }
 
 void YYBJ::wireRecorder()

@@ -414,6 +414,10 @@ public:
     // this window forgets that it plays or records, so its status clock never
     // stops or closes what the editor plays or records on it.
     void handRecorderOver();
+    // At every activation: a recording left unsaved on the alias can be saved.
+    void takeRecorderBack();
+    // The one recorder of the alias, which the editor drives too.
+    SoundRecorder &recorder() override { return recorder_; }
 
 protected:
     // Every showing of the window is an activation.
@@ -422,6 +426,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    SoundRecorder recorder_;
+
     // Each feature file connects the signals of its controls to its handlers.
     void wireVoices();
     void wireAccompaniment();

@@ -6,11 +6,9 @@
 #include "platform/AppPaths.h"
 #include "platform/FileDialogService.h"
 #include "platform/MediaControl.h"
-#include "platform/MessageService.h"
 #include "shared/Shared.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 
 namespace dzq {
 
@@ -20,8 +18,6 @@ enum { PlayButton = 0, StopButton = 1, RecordButton = 2 };
 
 const QString StoppedText = QStringLiteral("录音机已停止。。。");
 const QString NotSavedText = QStringLiteral("没有保存录音。。。");
-
-MediaResult mci(const QString &command) { return MediaControl::instance().send(command); }
 
 QString recordingFolder() { return AppDir + scoreFolderName() + QLatin1Char('/'); }
 
@@ -45,18 +41,6 @@ void showIdle(Form1 &w)
     w.IsRecording = false;
     w.IsPlayingFile = false;
     w.RecorderBusy = false;
-}
-
-// The name a recording is saved under: the chosen name with a three-letter
-// extension (a "." fourth from the end of the file's own name) replaced by
-// ".wav", any other name followed by ".wav". A dot in a folder name is no
-// extension.
-QString wavSaveName(const QString &chosen)
-{
-    const qsizetype n = chosen.size();
-    if (n >= 4 && chosen[n - 4] == u'.' && !QStringView(chosen).last(3).contains(u'/'))
-        return chosen.first(n - 4) + QStringLiteral(".wav");
-    return chosen + QStringLiteral(".wav");
 }
 
 QString elapsedText(StepTimer::Clock::duration elapsed)
@@ -92,6 +76,7 @@ void Form1::Image1_Click(int index)
         showReleased(*this, StopButton);
         const QString name = FileDialogService::instance().openFile(
             QStringLiteral("打开录音或音乐"), recordingFolder(), QStringLiteral("音频文件(wav;mp3) (*.wav *.mp3)"));
+        // Only a file chosen gives up a recording not yet saved.
         if (name.isEmpty()) {
             showReleased(*this, StopButton);
             showReleased(*this, PlayButton);
@@ -100,19 +85,8 @@ void Form1::Image1_Click(int index)
         }
         ScoreFile = name;
         PlayerFilePath = ScoreFile;
-        const QString ending = name.right(3);
-        const QString type = ending == u"wav"   ? QStringLiteral("WaveAudio")
-                             : ending == u"mp3" ? QStringLiteral("MPEGVideo")
-                                                : QString();
-        // Only now that a file was chosen is a recording not yet saved given up.
-        mci(QStringLiteral("CLOSE NN"));
         BcLY->setEnabled(false);
-        MediaResult result = mci(QStringLiteral("OPEN ") + name + QStringLiteral(" TYPE ") + type + QStringLiteral(" ALIAS NN"));
-        if (result.ok()) {
-            mci(QStringLiteral("seek NN to start"));
-            result = mci(QStringLiteral("PLAY NN FROM 0"));
-            mci(QStringLiteral("CLOSE ANIMATION"));
-        }
+        const MediaResult result = recorder_.play(name);
         if (!result.ok()) {
             showIdle(*this);
             FJWZ->setText(QStringLiteral("无法播放：") + mediaErrorText(result.error));
@@ -128,7 +102,7 @@ void Form1::Image1_Click(int index)
 
     case StopButton:
         showReleased(*this, StopButton);
-        mci(QStringLiteral("STOP NN"));
+        recorder_.stop();
         showIdle(*this);
         FJWZ->setText(StoppedText);
         return;
@@ -138,24 +112,15 @@ void Form1::Image1_Click(int index)
             showReleased(*this, RecordButton);
             return;
         }
-        // A second press must not throw the running recording away.
         if (IsRecording)
             return;
         showPressed(*this, RecordButton);
         showReleased(*this, StopButton);
-        MediaError error = MediaError::None;
-        for (const char *command : {"CLOSE NN", "OPEN NEW TYPE WaveAudio ALIAS NN", "Set NN assemble record off",
-                                    "Set NN file format tag pcm", "Set NN algorithm pcm", "Set NN bitspersample 16",
-                                    "Set NN samplespersec 44100", "Set NN channels 2", "RECORD NN"}) {
-            const MediaResult r = mci(QString::fromLatin1(command));
-            if (!r.ok() && error == MediaError::None && qstrcmp(command, "CLOSE NN") != 0)
-                error = r.error;
-        }
-        if (error != MediaError::None) {
-            mci(QStringLiteral("CLOSE NN"));
+        const MediaResult result = recorder_.record(QStringLiteral("16"), QStringLiteral("44100"));
+        if (!result.ok()) {
             showIdle(*this);
             BcLY->setEnabled(false);
-            FJWZ->setText(QStringLiteral("无法录音：") + mediaErrorText(error));
+            FJWZ->setText(QStringLiteral("无法录音：") + mediaErrorText(result.error));
             return;
         }
         IsRecording = true;
@@ -179,26 +144,21 @@ void Form1::BcLY_Click()
         FJWZ->setText(NotSavedText);
         return;
     }
-    // The dialog asked about the name chosen; the file written may have another.
-    const QString name = wavSaveName(chosen);
-    if (name != chosen && QFileInfo::exists(name) &&
-        !MessageService::instance().ask(QStringLiteral("提示"),
-                                        QStringLiteral("文件“%1”已存在，要替换它吗？").arg(QFileInfo(name).fileName()))) {
+    const RecordingSave save = recorder_.save(chosen, SoundRecorder::WavName::ReplaceExtension);
+    if (save.outcome == RecordingSave::Declined) {
         FJWZ->setText(NotSavedText);
         return;
     }
-    mci(QStringLiteral("stop NN"));
-    if (!mci(QStringLiteral("save NN ") + name).ok()) {
-        // The recording stays open, stopped, so that it can be saved elsewhere.
-        showIdle(*this);
+    // A recording that could not be written stays open, stopped, so that it
+    // can be saved elsewhere.
+    showIdle(*this);
+    if (save.outcome == RecordingSave::Failed) {
         FJWZ->setText(NotSavedText);
         return;
     }
-    mci(QStringLiteral("close NN"));
-    ScoreFile = name;
+    ScoreFile = save.file;
     FJWZ->setText(QStringLiteral("成功保存录音。。。"));
     BcLY->setEnabled(false);
-    showIdle(*this);
 }
 
 void Form1::Timer2_Timer()
@@ -209,14 +169,7 @@ void Form1::Timer2_Timer()
         Label12->setText(QStringLiteral("00:00:00"));
     } else {
         Label12->setText(elapsedText(StepTimer::Clock::now() - RecordStartTime));
-        // A device that cannot say what it does has stopped too.
-        const MediaResult mode = mci(QStringLiteral("status NN mode"));
-        if (!mode.ok() || mode.reply.left(7) == u"stopped") {
-            mci(QStringLiteral("STOP NN"));
-            // A recording whose input gave out is kept for saving; a file
-            // played to its end is closed.
-            if (!IsRecording)
-                mci(QStringLiteral("Close NN"));
+        if (recorder_.ended()) {
             showIdle(*this);
             FJWZ->setText(StoppedText);
         }
@@ -230,14 +183,20 @@ void Form1::Timer2_Timer()
 void Form1::handRecorderOver()
 {
     // Nothing is sent: what plays or records goes on, and a recording not yet
-    // saved can still be saved from here afterwards. Only the status clock
-    // stops asking after a device that is no longer this window's.
+    // saved can still be saved from the editor. Only the status clock stops
+    // asking after a device that is no longer this window's.
     showIdle(*this);
+}
+
+void Form1::takeRecorderBack()
+{
+    // What the editor recorded and left unsaved can be saved from here.
+    BcLY->setEnabled(recorder_.holdsRecording());
 }
 
 void Form1::closeRecorder()
 {
-    mci(QStringLiteral("CLOSE NN"));
+    recorder_.close();
     showIdle(*this);
     BcLY->setEnabled(false);
 }

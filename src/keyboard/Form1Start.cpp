@@ -108,6 +108,7 @@ void Form1::Form_Activate()
         SFYXYZ_GotFocus();
 
     InitDone = true;
+    takeRecorderBack();
     Timer2->setEnabled(true);
     MiniWindow = false;
 

@@ -3,6 +3,7 @@
 // stays loaded (hidden) while that window is open. Other windows go through
 // this interface instead of the window's widgets.
 #include "keyboard/core/RhythmFile.h"
+#include "platform/SoundRecorder.h"
 #include "shared/Shared.h"
 
 #include <QString>
@@ -43,6 +44,8 @@ public:
     virtual void RestoreKeyboardDefaults() = 0;
     // Shows the keyboard window again (which activates it).
     virtual void showKeyboardWindow() = 0;
+    // The recorder of the media-control alias both windows drive.
+    virtual SoundRecorder &recorder() = 0;
 };
 
 } // namespace dzq

@@ -3,7 +3,6 @@
 #include "YYBJFixture.h"
 
 #include "editor/core/ScoreImport.h"
-#include "keyboard/Form1.h"
 #include "keyboard/core/ScoreFiles.h"
 #include "midi/Prepared.h"
 #include "midi/SoundingNotes.h"
@@ -63,34 +62,6 @@ protected:
         w->HScroll1->setValue(1);
         ScoreText = s("HC4");
     }
-};
-
-// The program as the user meets it: a real keyboard window, whose editor
-// button opens the editor over it.
-class FromTheKeyboard : public YYBJTest {
-protected:
-    FromTheKeyboard() : YYBJTest(false)
-    {
-        form.openEditor = [this] { openEditor(form); };
-        form.Form_Load();
-        form.show();
-        env.take();
-    }
-    ~FromTheKeyboard() override
-    {
-        delete w.data();
-        form.Timer1->setEnabled(false);
-        dropChordNotes();
-    }
-    // A key held for a number of the keyboard clock's ticks.
-    void play(int key, int ticks)
-    {
-        form.SFYXYZ_KeyDown(key, 0);
-        form.SFYXYZ_KeyUp(key, 0);
-        while (ticks-- > 0)
-            form.Timer1_Timer();
-    }
-    Form1 form;
 };
 
 } // namespace

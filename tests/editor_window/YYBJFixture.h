@@ -6,7 +6,9 @@
 #include "Fakes.h"
 
 #include "editor/YYBJ.h"
+#include "keyboard/Form1.h"
 #include "keyboard/KeyboardWindowApi.h"
+#include "midi/Prepared.h"
 #include "shared/Shared.h"
 
 #include <QCoreApplication>
@@ -39,6 +41,8 @@ public:
             onRestore();
     }
     void showKeyboardWindow() override { ++shows; }
+    SoundRecorder &recorder() override { return sharedRecorder; }
+    SoundRecorder sharedRecorder;
 };
 
 inline uint32_t msg(int status, int data1, int data2) { return packShortMsg(status, data1, data2); }
@@ -98,6 +102,34 @@ protected:
     QTemporaryDir data;
     FakeKeyboard keyboard;
     QPointer<YYBJ> w;
+};
+
+// The program as the user meets it: a real keyboard window, whose editor
+// button opens the editor over it.
+class FromTheKeyboard : public YYBJTest {
+protected:
+    FromTheKeyboard() : YYBJTest(false)
+    {
+        form.openEditor = [this] { openEditor(form); };
+        form.Form_Load();
+        form.show();
+        env.take();
+    }
+    ~FromTheKeyboard() override
+    {
+        delete w.data();
+        form.Timer1->setEnabled(false);
+        dropChordNotes();
+    }
+    // A key held for a number of the keyboard clock's ticks.
+    void play(int key, int ticks)
+    {
+        form.SFYXYZ_KeyDown(key, 0);
+        form.SFYXYZ_KeyUp(key, 0);
+        while (ticks-- > 0)
+            form.Timer1_Timer();
+    }
+    Form1 form;
 };
 
 } // namespace dzq::test

@@ -75,22 +75,8 @@ TEST_F(Recorder, RecordStopAndSave)
     EXPECT_FALSE(w.RecorderBusy);
 }
 
-TEST_F(Recorder, SaveNamesAndSavesThatFail)
+TEST_F(Recorder, SavesThatAreCancelledOrDeclined)
 {
-    const struct {
-        const char *chosen, *saved;
-    } names[] = {
-        {"/r/歌", "/r/歌.wav"},         {"/r/歌.wav", "/r/歌.wav"},     {"/r/歌.WAV", "/r/歌.wav"},
-        {"/r/歌.mp3", "/r/歌.wav"},     {"/r/歌.mp", "/r/歌.mp.wav"},   {"/r.ab/歌", "/r.ab/歌.wav"},
-        {"/r/a b c", "/r/a b c.wav"},
-    };
-    for (const auto &n : names) {
-        recordAndStop();
-        env.dialogs.answers = {QString::fromUtf8(n.chosen)};
-        w.BcLY_Click();
-        EXPECT_EQ(env.media.take().value(1), "save NN " + QString::fromUtf8(n.saved)) << n.chosen;
-    }
-
     // Cancelled: nothing sent, the recording goes on.
     w.Image1_Click(2);
     env.media.take();
