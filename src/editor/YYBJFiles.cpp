@@ -69,7 +69,7 @@ void YYBJ::DKBJ()
 {
     for (QLineEdit *box : YF1) {
         box->setMaxLength(stepsPerMeasure() * 2);
-        box->clear();
+        box->setText(QString());
     }
     DKJZWJ();
     Song &song = programSong();

@@ -35,7 +35,7 @@ void YYBJ::DRYP_Click()
     const ScoreImport imported = importScore(song, *Strings, ScoreText, StepMax, NoteLen);
     for (QLineEdit *box : YF1) {
         box->setMaxLength(stepsPerMeasure() * 2);
-        box->clear();
+        box->setText(QString());
     }
     songLengthChanged();
     {

@@ -27,13 +27,13 @@ void YYBJ::showMeasureNumber(int n)
 
 void YYBJ::commitTypedMelody()
 {
-    // A melody box being typed into belongs to the measure still shown: what
-    // was typed goes there before the boxes show another measure.
-    for (int i = 0; i < MelodyLineCount; ++i) {
-        QLineEdit *box = YF1[std::size_t(i)];
-        if (box->hasFocus() && box->isModified())
+    // A melody box typed into belongs to the measure still shown: what was
+    // typed goes there before the boxes show another measure. The box need
+    // not hold the focus: with another window active none does. (Code empties
+    // a box with setText, which leaves it unmodified; clear() would not.)
+    for (int i = 0; i < MelodyLineCount; ++i)
+        if (YF1[std::size_t(i)]->isModified())
             YF1_LostFocus(i);
-    }
 }
 
 void YYBJ::HScroll1_Change()
@@ -85,7 +85,7 @@ void YYBJ::DJY_Click(int row, int step)
 void YYBJ::clearBoxes()
 {
     for (QLineEdit *box : YF1)
-        box->clear();
+        box->setText(QString());
     // Each box that was ticked runs its handler, which fills its line of the
     // measure with "-".
     for (int s = 0; s <= LoadedStepMax; ++s)

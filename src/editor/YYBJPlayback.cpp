@@ -182,6 +182,10 @@ void YYBJ::YYSB()
     }
 
     n = PlayStep / S;
+    // What was typed for the measure shown belongs to it, not to the measure
+    // whose record is about to be applied.
+    if (n != CurMeasure)
+        commitTypedMelody();
     if (hasRecord(n) && AppliedMeasure != n) {
         CurMeasure = n;
         CXTSB();
