@@ -27,7 +27,13 @@ ChoiceList::ChoiceList(QWidget *parent) : QComboBox(parent)
 {
     // activated is the user's choice (mouse, keys, wheel) and is not emitted
     // when code changes the index; setListIndex() emits clicked() itself.
-    connect(this, &QComboBox::activated, this, &ChoiceList::clicked);
+    // Text typed into an editable list that equals an item is no choice,
+    // though the combo box activates that item when the typing ends (Enter
+    // or leaving the box).
+    connect(this, &QComboBox::activated, this, [this] {
+        if (!typingEnds_)
+            emit clicked();
+    });
     // Qt selects the first item that goes into an empty list; a list index
     // stays -1 until someone chooses. These run after the combo box's own
     // handlers, which were connected when its model was made.
@@ -59,15 +65,25 @@ bool ChoiceList::setListIndex(int index)
 
 void ChoiceList::setEditable(bool editable)
 {
+    const bool wasEditable = isEditable();
     QComboBox::setEditable(editable);
     if (!editable)
         return;
+    if (!wasEditable) {
+        // The combo box's own line edit gives way to one whose end of typing
+        // is marked before the combo box's handlers of it run (setLineEdit
+        // connects them, after the first of these) and unmarked after them.
+        auto *edit = new QLineEdit(this);
+        edit->setPalette(palette());
+        for (auto signal : {&QLineEdit::returnPressed, &QLineEdit::editingFinished})
+            connect(edit, signal, this, [this] { typingEnds_ = true; });
+        setLineEdit(edit);
+        for (auto signal : {&QLineEdit::returnPressed, &QLineEdit::editingFinished})
+            connect(edit, signal, this, [this] { typingEnds_ = false; });
+        connect(edit, &QLineEdit::textEdited, this, &ChoiceList::changed);
+    }
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr); // no completion of typed text from the items
-    if (typedFrom_ != lineEdit()) {
-        typedFrom_ = lineEdit();
-        connect(typedFrom_, &QLineEdit::textEdited, this, &ChoiceList::changed);
-    }
 }
 
 void ChoiceList::setText(const QString &text)

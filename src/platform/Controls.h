@@ -13,7 +13,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMetaObject>
-#include <QPointer>
 #include <QRadioButton>
 #include <QScrollBar>
 
@@ -37,8 +36,9 @@ public:
     bool setListIndex(int index);
 
     // An editable list has a text part the user can type into; typing emits
-    // changed(). Use this rather than QComboBox::setEditable. Typed text is
-    // never added to the list.
+    // changed(), and the end of typing (Enter, leaving the list) emits
+    // nothing, also when the text equals an item. Use this rather than
+    // QComboBox::setEditable. Typed text is never added to the list.
     void setEditable(bool editable);
     // The text part (the selected item's text for a list that is not editable).
     QString text() const { return currentText(); }
@@ -57,7 +57,7 @@ signals:
 
 private:
     void keepNoSelection();
-    QPointer<QLineEdit> typedFrom_;
+    bool typingEnds_ = false;
     QMetaObject::Connection clickHandler_;
     QMetaObject::Connection changeHandler_;
     int indexBeforeInsert_ = -1;
