@@ -1,8 +1,9 @@
 // The editor's edit file as the program opens it. A text is either refused,
 // with a message, or it loads into the song tables with every invariant of
 // the song in place: one of the three time signatures, the song within the
-// step capacity, cells of the right width with their note codes, nothing
-// left beyond the song. A loaded song saves to lines that open again and
+// step capacity, melody cells of two characters with their note codes,
+// percussion cells of at most one (empty past the end of a short line), line
+// texts no longer than the measure, nothing left beyond the song. A loaded song saves to lines that open again and
 // save to the same lines.
 #include "FuzzCheck.h"
 
@@ -35,11 +36,11 @@ void checkSong(const Song &song, const EditFileSong &file)
                 FUZZ_CHECK(cell.size() == 2);
                 FUZZ_CHECK(song.NoteArr[l][std::size_t(t)] == SYYPSB(cell));
             } else {
-                FUZZ_CHECK(cell.size() == 1);
+                FUZZ_CHECK(cell.size() <= 1);
             }
         }
         for (int m = 0; m <= song.TotalMeasures; ++m)
-            FUZZ_CHECK(song.MeasureArr[l][std::size_t(m)].size() == (isMelodyLine(line) ? 2 * s : s));
+            FUZZ_CHECK(song.MeasureArr[l][std::size_t(m)].size() <= (isMelodyLine(line) ? 2 * s : s));
     }
 }
 

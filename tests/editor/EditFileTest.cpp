@@ -132,20 +132,61 @@ TEST(EditFile, SavingNormalisesCellsAndNumbersBareMeasures)
     EXPECT_TRUE(error.contains(QStringLiteral("a.lnk")));
 }
 
+TEST(EditFile, ShortAndEmptyLinesAreReadAsEmptyCells)
+{
+    // 26 lines: the second measure has an empty head, a melody line of one
+    // cell, a percussion line of one step, and ends in empty lines. A short
+    // line in the first measure too.
+    QStringList lines = songLines(1, 16);
+    lines[3] = QStringLiteral("KD");
+    lines << QString() << QStringLiteral("KC");
+    for (int i = 0; i < 6; ++i)
+        lines << QString();
+    lines << QStringLiteral("O");
+    for (int i = 0; i < 4; ++i)
+        lines << QString();
+    ASSERT_EQ(lines.size(), 26);
+    const EditFileRead read = parseEditFile(lines);
+    ASSERT_TRUE(read.song) << read.error.toStdString();
+    EXPECT_EQ(read.song->stepMax, Steps16);
+    EXPECT_EQ(read.song->totalMeasures, 1);
+
+    auto song = std::make_unique<Song>();
+    auto strings = std::make_unique<MeasureStrings>();
+    loadEditFile(*song, *strings, *read.song);
+    EXPECT_EQ(song->TotalMeasures, 1);
+    const auto cell = [&](int line, int t) { return song->StepArr[std::size_t(line)][std::size_t(t)]; };
+    EXPECT_EQ(cell(2, 0), QStringLiteral("KD"));
+    EXPECT_EQ(cell(2, 1), QStringLiteral("--"));
+    EXPECT_EQ(cell(0, 16), QStringLiteral("KC"));
+    EXPECT_EQ(song->NoteArr[0][16], 24);
+    for (int t = 17; t < 32; ++t) {
+        EXPECT_EQ(cell(0, t), QStringLiteral("--")) << t;
+        EXPECT_EQ(cell(6, t), QStringLiteral("--")) << t;
+        EXPECT_EQ(song->NoteArr[6][std::size_t(t)], HoldCode) << t;
+        EXPECT_TRUE(cell(7, t).isEmpty()) << t;
+        EXPECT_TRUE(cell(11, t).isEmpty()) << t;
+    }
+    EXPECT_EQ(cell(7, 16), QStringLiteral("O"));
+
+    // Saved, every line has its full length again.
+    prepareEditFileSave(*song, *strings, Steps16);
+    const QStringList saved = editFileLines(*song, *strings, Steps16);
+    ASSERT_EQ(saved.size(), 26);
+    EXPECT_EQ(saved[13], QStringLiteral("0001"));
+    EXPECT_EQ(saved[14], QStringLiteral("KC") + QString(30, QLatin1Char('-')));
+    EXPECT_EQ(saved[21], QStringLiteral("O") + QString(15, QLatin1Char('-')));
+    EXPECT_EQ(saved[25], QString(16, QLatin1Char('-')));
+}
+
 TEST(EditFile, DamagedFilesAreRefusedWithAMessage)
 {
     struct Case {
         const char *what;
         QStringList lines;
     };
-    QStringList shortMelody = songLines(1, 16);
-    shortMelody[3].chop(2);
     QStringList longPercussion = songLines(2, 16);
     longPercussion[13 + 12] += QLatin1Char('-');
-    QStringList textHead = songLines(2, 16);
-    textHead[13] = QStringLiteral("abc");
-    QStringList emptyHead = songLines(1, 16);
-    emptyHead[0].clear();
     QStringList blankInside = songLines(2, 16);
     blankInside.insert(13, QString());
     const Case cases[] = {
@@ -155,11 +196,9 @@ TEST(EditFile, DamagedFilesAreRefusedWithAMessage)
         {"odd first melody line", [] { auto l = songLines(1, 16); l[1] += QLatin1Char('K'); return l; }()},
         {"missing lines", songLines(2, 16).mid(0, 25)},
         {"excess lines", songLines(1, 16) << QStringLiteral("0001")},
-        {"short melody line", shortMelody},
         {"long percussion line", longPercussion},
-        {"text for a measure number", textHead},
-        {"empty measure number", emptyHead},
         {"blank line between measures", blankInside},
+        {"blank lines after the last measure", songLines(2, 16) << QString() << QString()},
         {"past the capacity", songLines(626, 16)},
     };
     for (const Case &c : cases) {
@@ -169,9 +208,8 @@ TEST(EditFile, DamagedFilesAreRefusedWithAMessage)
     }
     EXPECT_EQ(parseEditFile(songLines(1, 16).mid(0, 12)).error, QStringLiteral("文件有12行，不是每小节13行"));
 
-    // The largest songs fit; blank lines after the last measure do not count.
+    // The largest songs fit.
     EXPECT_TRUE(parseEditFile(songLines(625, 16)).song);
-    EXPECT_EQ(parseEditFile(songLines(2, 16) << QString() << QString()).song->totalMeasures, 1);
 
     // From a file: the message names it. A file in GBK opens, its text kept.
     QTemporaryDir dir;

@@ -70,9 +70,8 @@ bool writeEditFile(const QString &path, const Song &song, const MeasureStrings &
 EditFileRead parseEditFile(const QStringList &fileLines)
 {
     EditFileRead read;
-    qsizetype n = fileLines.size();
-    while (n > 0 && fileLines[n - 1].isEmpty())
-        --n;
+    // Every line counts, empty ones at the end too.
+    const qsizetype n = fileLines.size();
     if (n == 0) {
         read.error = QStringLiteral("文件是空的");
         return read;
@@ -99,17 +98,16 @@ EditFileRead parseEditFile(const QStringList &fileLines)
     for (int m = 0; m < measures; ++m) {
         auto &measure = song.measures[std::size_t(m)];
         const int first = m * EditFileLinesPerMeasure;
-        const QString &head = fileLines[first];
-        if (head.size() <= 4 && !parseDecimalField(head)) {
-            read.error = QStringLiteral("第%1行应是小节号或小节设置").arg(first + 1);
-            return read;
-        }
-        measure[0] = head;
+        // A head of 4 characters or fewer is no settings record, whatever it
+        // holds; a longer one is kept as it stands.
+        measure[0] = fileLines[first];
         for (int line = 0; line < SongLineCount; ++line) {
+            // A short line ends in empty cells; a longer one belongs to
+            // another measure length, and its cells would be lost.
             const QString &text = fileLines[first + 1 + line];
             const int wanted = isMelodyLine(line) ? 2 * s : s;
-            if (text.size() != wanted) {
-                read.error = QStringLiteral("第%1行应有%2个字符，却有%3个").arg(first + 2 + line).arg(wanted).arg(text.size());
+            if (text.size() > wanted) {
+                read.error = QStringLiteral("第%1行应最多有%2个字符，却有%3个").arg(first + 2 + line).arg(wanted).arg(text.size());
                 return read;
             }
             measure[std::size_t(line + 1)] = text;

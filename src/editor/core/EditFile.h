@@ -62,13 +62,15 @@ struct EditFileRead {
     QString error; // Chinese text for the user when there is no song
 };
 
-// Checks the lines of a file. Refused: no lines; a first melody line that is
-// not 32, 48 or 64 characters (16, 24 or 32 steps); a number of lines that is
-// not a whole number of measures (13 lines each; empty lines at the very end
-// do not count); a melody line that is not 2S characters or a percussion line
-// that is not S; a head of 4 characters or fewer that is not a number; more
-// measures than the step capacity holds. A head longer than 4 characters is
-// kept as it stands (a damaged record is then never applied, but survives).
+// Checks the lines of a file. Every line counts, empty lines at the end
+// too; measure m is lines 13m .. 13m + 12. Refused: no lines; a first melody
+// line that is not 32, 48 or 64 characters (16, 24 or 32 steps); a number of
+// lines that is not a whole number of measures; a melody line longer than 2S
+// or a percussion line longer than S (its cells past the measure would be
+// lost); more measures than the step capacity holds. A shorter line is read
+// with empty cells at its end. A head of 4 characters or fewer is no record;
+// a longer one is kept as it stands (a damaged record is then never applied,
+// but survives).
 EditFileRead parseEditFile(const QStringList &lines);
 
 // Reads the file (UTF-8 or GBK) and checks it as parseEditFile does; the
@@ -77,7 +79,8 @@ EditFileRead readEditFile(const QString &path);
 
 // Puts a song that was read into the tables: clear all first, then each
 // measure's head, line texts and cells (melody codes by SYYPSB), and
-// TotalMeasures. The window then takes stepMax for its time signature and
+// TotalMeasures. A melody cell past the end of a short line is "--", a
+// percussion cell there is empty. The window then takes stepMax for its time signature and
 // shows measure 0 (applying its record when it has one).
 void loadEditFile(Song &song, MeasureStrings &strings, const EditFileSong &file);
 
