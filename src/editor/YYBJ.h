@@ -181,8 +181,9 @@ public:
     bool hasRecord(int measure) const;
     // The measure bar and the last step follow TotalMeasures.
     void songLengthChanged();
-    // The line texts follow a new measure length; the measure is shown again.
-    void timeSignatureChanged();
+    // The line texts follow a new measure length, the song takes its new
+    // number of measures, and the measure is shown again.
+    void timeSignatureChanged(int totalMeasures);
 
     // YYBJSettings.cpp
     void SYYQ_Click(int line);

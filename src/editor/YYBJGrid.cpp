@@ -3,6 +3,8 @@
 // them the width of the melody boxes, the grid and the window.
 #include "editor/YYBJ.h"
 
+#include "platform/MessageService.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
@@ -145,13 +147,31 @@ void YYBJ::JPFL_Click(int index)
 {
     if (index < 0 || index >= int(TimeSignatures.size()))
         return;
-    StepMax = TimeSignatures[std::size_t(index)].stepMax;
+    const int stepMax = TimeSignatures[std::size_t(index)].stepMax;
+    // What was typed belongs to the measure as it is now.
+    commitTypedMelody();
+    const std::optional<int> total = songLengthForStepMax(programSong(), StepMax, stepMax);
+    if (!total) {
+        // The option of the time signature in force is selected again.
+        for (OptionButton *option : JPFL) {
+            const QSignalBlocker block(option);
+            option->setValue(false);
+        }
+        for (std::size_t k = 0; k < TimeSignatures.size(); ++k)
+            if (TimeSignatures[k].stepMax == StepMax) {
+                const QSignalBlocker block(JPFL[k]);
+                JPFL[k]->setValue(true);
+            }
+        MessageService::instance().timedInfo(QStringLiteral("提示"), timeSignatureCapacityMessage(stepMax), 5000);
+        return;
+    }
+    StepMax = stepMax;
     applyTimeSignatureLayout(index);
     placePanels();
     rebuildBoxes();
     // The song's line texts follow the new measure length, so a melody box
     // never shows, and on leaving writes back, a line of the old layout.
-    timeSignatureChanged();
+    timeSignatureChanged(*total);
 }
 
 void YYBJ::DKJZWJ()

@@ -140,12 +140,11 @@ void YYBJ::QKYP()
     clearAll(programSong(), *Strings);
 }
 
-void YYBJ::timeSignatureChanged()
+void YYBJ::timeSignatureChanged(int totalMeasures)
 {
     Song &song = programSong();
     rebuildLineTexts(song, StepMax);
-    // A song longer than the new measures allow ends at the last one that fits.
-    song.TotalMeasures = std::min(song.TotalMeasures, lastMeasureThatFits(stepsPerMeasure()));
+    song.TotalMeasures = totalMeasures;
     if (CurMeasure > song.TotalMeasures)
         CurMeasure = song.TotalMeasures;
     songLengthChanged();

@@ -184,3 +184,34 @@ TEST(MeasureEditing, NewTimeSignatureNeverLetsOldTextsOverwriteCells)
     EXPECT_EQ(cells(*song, 0, 0, 64), before);
     EXPECT_EQ(song->StepArr[0][32], QStringLiteral("HC"));
 }
+
+TEST(MeasureEditing, ANewTimeSignatureKeepsEveryWrittenStepInTheSong)
+{
+    auto song = std::make_unique<Song>();
+    const auto total = [&](int from, int to) { return songLengthForStepMax(*song, from, to); };
+
+    // One 4/4 measure written to its end: in 2/4 it takes two measures.
+    enterMelodyLine(*song, 0, 0, Steps32, QStringLiteral("KC"));
+    EXPECT_EQ(total(Steps32, Steps16), 1);
+    // The number of measures stays when it covers what is written.
+    EXPECT_EQ(total(Steps16, Steps32), 0);
+    song->TotalMeasures = 5;
+    EXPECT_EQ(total(Steps16, Steps24), 5);
+
+    // 401 2/4 measures: 4/4 holds 312 at most, and the last written step is in
+    // its measure 200; back in 2/4 the song reaches measure 400 again.
+    enterPercussionStep(*song, 11, 400, Steps16, 15, true);
+    song->TotalMeasures = 400;
+    EXPECT_EQ(total(Steps16, Steps32), 311);
+    song->TotalMeasures = 311;
+    EXPECT_EQ(total(Steps32, Steps16), 400);
+
+    // Steps written past the end of the song do not count.
+    song->StepArr[3][9990] = QStringLiteral("KC");
+    EXPECT_EQ(total(Steps32, Steps16), 400);
+    // Written steps that no longer fit: no length, the song stays as it is.
+    song->TotalMeasures = 624;
+    EXPECT_EQ(total(Steps16, Steps24), std::nullopt);
+    song->StepArr[3][9990].clear();
+    EXPECT_EQ(total(Steps16, Steps24), 415);
+}

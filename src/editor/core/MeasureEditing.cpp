@@ -159,6 +159,34 @@ void rebuildLineTexts(Song &song, int stepMax)
             song.MeasureArr[std::size_t(line)][std::size_t(m)] = filledLineText(song, line, s * m, s);
 }
 
+std::optional<int> songLengthForStepMax(const Song &song, int oldStepMax, int newStepMax)
+{
+    const int end = std::min(playLastStep(song.TotalMeasures, oldStepMax), SongStepCapacity - 1);
+    int written = -1;
+    for (int line = 0; line < SongLineCount; ++line) {
+        const auto &cells = song.StepArr[std::size_t(line)];
+        for (int t = end; t > written; --t)
+            if (!cells[std::size_t(t)].isEmpty()) {
+                written = t;
+                break;
+            }
+    }
+    const int s = stepsPerMeasure(newStepMax);
+    const int last = lastMeasureThatFits(s);
+    const int needed = written < 0 ? 0 : written / s;
+    if (needed > last)
+        return std::nullopt;
+    return std::max(needed, std::min(song.TotalMeasures, last));
+}
+
+QString timeSignatureCapacityMessage(int stepMax)
+{
+    const int s = stepsPerMeasure(stepMax);
+    return QStringLiteral("音乐太长，每小节%1步时放不下（最多只能编辑到软件第%2小节），节奏类型没有改变！")
+        .arg(s)
+        .arg(lastMeasureThatFits(s));
+}
+
 QString measureCapacityMessage(int stepMax)
 {
     const int s = stepsPerMeasure(stepMax);

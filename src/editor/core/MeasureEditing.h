@@ -74,6 +74,15 @@ void clearAll(Song &song, MeasureStrings &strings);
 // cells read "-". The cells themselves are not changed.
 void rebuildLineTexts(Song &song, int stepMax);
 
+// The number of measures (TotalMeasures) of the song when its measures change
+// from oldStepMax + 1 to newStepMax + 1 steps: the one it has, held to the
+// step capacity, or more when that no longer reaches the last step of the
+// song that holds a written cell. Nothing when that step lies past the
+// capacity for the new length.
+std::optional<int> songLengthForStepMax(const Song &song, int oldStepMax, int newStepMax);
+// The message when the song does not fit measures of newStepMax + 1 steps.
+QString timeSignatureCapacityMessage(int newStepMax);
+
 // A melody cell as line texts and files hold it: empty gives "--", one
 // character is completed with "-", two characters stay.
 QString melodyCellText(const QString &cell);
