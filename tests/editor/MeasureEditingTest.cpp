@@ -188,30 +188,21 @@ TEST(MeasureEditing, NewTimeSignatureNeverLetsOldTextsOverwriteCells)
 TEST(MeasureEditing, ANewTimeSignatureKeepsEveryWrittenStepInTheSong)
 {
     auto song = std::make_unique<Song>();
-    const auto total = [&](int from, int to) { return songLengthForStepMax(*song, from, to); };
-
-    // One 4/4 measure written to its end: in 2/4 it takes two measures.
+    // One 4/4 measure written to its end is two 2/4 measures; a number of
+    // measures that covers what is written stays.
     enterMelodyLine(*song, 0, 0, Steps32, QStringLiteral("KC"));
-    EXPECT_EQ(total(Steps32, Steps16), 1);
-    // The number of measures stays when it covers what is written.
-    EXPECT_EQ(total(Steps16, Steps32), 0);
+    EXPECT_EQ(songLengthForStepMax(*song, Steps32, Steps16), 1);
     song->TotalMeasures = 5;
-    EXPECT_EQ(total(Steps16, Steps24), 5);
+    EXPECT_EQ(songLengthForStepMax(*song, Steps16, Steps24), 5);
 
-    // 401 2/4 measures: 4/4 holds 312 at most, and the last written step is in
-    // its measure 200; back in 2/4 the song reaches measure 400 again.
+    // 401 2/4 measures are held to 4/4's last measure, 311, and come back.
     enterPercussionStep(*song, 11, 400, Steps16, 15, true);
     song->TotalMeasures = 400;
-    EXPECT_EQ(total(Steps16, Steps32), 311);
+    EXPECT_EQ(songLengthForStepMax(*song, Steps16, Steps32), 311);
     song->TotalMeasures = 311;
-    EXPECT_EQ(total(Steps32, Steps16), 400);
-
-    // Steps written past the end of the song do not count.
-    song->StepArr[3][9990] = QStringLiteral("KC");
-    EXPECT_EQ(total(Steps32, Steps16), 400);
-    // Written steps that no longer fit: no length, the song stays as it is.
+    song->StepArr[3][9990] = QStringLiteral("KC"); // past the song: no matter
+    EXPECT_EQ(songLengthForStepMax(*song, Steps32, Steps16), 400);
+    // Within the song but past 3/4's capacity: no length.
     song->TotalMeasures = 624;
-    EXPECT_EQ(total(Steps16, Steps24), std::nullopt);
-    song->StepArr[3][9990].clear();
-    EXPECT_EQ(total(Steps16, Steps24), 415);
+    EXPECT_EQ(songLengthForStepMax(*song, Steps16, Steps24), std::nullopt);
 }

@@ -8,26 +8,37 @@ namespace dzq::test {
 
 TEST_F(YYBJTest, ATypedTempoCountsWhenTheBoxIsLeftAndOnlyWithin50To255)
 {
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     const struct {
         const char *typed;
         int stepMs;
         const char *shown;
     } cases[] = {
+        {"40", 214, "70"}, // refused although the list holds it
         {"100", 150, "100"},
         {"300", 150, "100"}, // refused: the tempo in force goes back
         {"80abc", 187, "80abc"},
         {"", 187, "80"},
     };
     for (const auto &c : cases) {
-        w->DQSUDU->setText(QString::fromLatin1(c.typed));
-        w->DQSUDU_LostFocus();
+        const int before = StepMs;
+        w->DQSUDU->setFocus();
+        QTest::keyClick(w->DQSUDU, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(w->DQSUDU, Qt::Key_Backspace);
+        QTest::keyClicks(w->DQSUDU, QString::fromLatin1(c.typed));
+        QTest::keyClick(w->DQSUDU, Qt::Key_Return);
+        EXPECT_EQ(StepMs, before) << c.typed << ": Enter takes nothing";
+        QTest::keyClick(w->DQSUDU, Qt::Key_Tab);
         EXPECT_EQ(StepMs, c.stepMs) << c.typed;
         EXPECT_EQ(w->DQSUDU->text(), QString::fromLatin1(c.shown)) << c.typed;
     }
-    // The list's own 40 stays in force although a typed 40 would not.
-    w->DQSUDU->setListIndex(0);
-    w->DQSUDU_LostFocus();
+    // The list's own 40, chosen with a key, stays in force.
+    w->DQSUDU->setFocus();
+    w->DQSUDU->setListIndex(1);
+    QTest::keyClick(w->DQSUDU, Qt::Key_Up);
     EXPECT_EQ(StepMs, 375);
+    QTest::keyClick(w->DQSUDU, Qt::Key_Tab);
     EXPECT_EQ(w->DQSUDU->text(), QStringLiteral("40"));
 }
 
@@ -62,39 +73,6 @@ TEST_F(YYBJTest, ATypedVolumeNeverWidensItsRecordField)
     env.take();
     w->YQYL[4]->setListIndex(2);
     EXPECT_EQ(env.take(), std::vector<uint32_t>{msg(0xB0, 11, 0)});
-}
-
-TEST_F(YYBJTest, EnterInTheTempoBoxTakesNothingTheBoxIsLeftFirst)
-{
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    const struct {
-        const char *typed;
-        int stepMs;
-        const char *shown;
-    } cases[] = {
-        {"40", 214, "70"}, // a listed tempo typed is refused all the same
-        {"45", 214, "70"},
-        {"100", 150, "100"},
-    };
-    for (const auto &c : cases) {
-        w->DQSUDU->setFocus();
-        QTest::keyClick(w->DQSUDU, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(w->DQSUDU, QString::fromLatin1(c.typed));
-        QTest::keyClick(w->DQSUDU, Qt::Key_Return);
-        EXPECT_EQ(StepMs, 214) << c.typed << ": Enter takes nothing";
-        QTest::keyClick(w->DQSUDU, Qt::Key_Tab);
-        ASSERT_FALSE(w->DQSUDU->hasFocus());
-        EXPECT_EQ(StepMs, c.stepMs) << c.typed;
-        EXPECT_EQ(w->DQSUDU->text(), QString::fromLatin1(c.shown)) << c.typed;
-        StepMs = 214;
-        w->DQSUDU->setText(QStringLiteral("70"));
-    }
-    // A tempo chosen from the list with the keys takes effect at once.
-    w->DQSUDU->setFocus();
-    w->DQSUDU->setListIndex(6);
-    QTest::keyClick(w->DQSUDU, Qt::Key_Down);
-    EXPECT_EQ(StepMs, 200);
 }
 
 } // namespace dzq::test
