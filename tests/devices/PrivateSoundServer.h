@@ -14,6 +14,14 @@
 
 namespace dzq::test {
 
+// Points the program's sound server address at another for the object's life.
+struct ServerAddress {
+    const QByteArray old = qgetenv("PULSE_SERVER");
+    const bool had = qEnvironmentVariableIsSet("PULSE_SERVER");
+    explicit ServerAddress(const QString &address) { qputenv("PULSE_SERVER", address.toUtf8()); }
+    ~ServerAddress() { had ? void(qputenv("PULSE_SERVER", old)) : void(qunsetenv("PULSE_SERVER")); }
+};
+
 // A PulseAudio server of this test's own, in its own runtime folder.
 class PrivateServer {
 public:

@@ -21,14 +21,6 @@ using namespace dzq::test;
 
 namespace {
 
-// Points the program's sound server address at another for the object's life.
-struct ServerAddress {
-    const QByteArray old = qgetenv("PULSE_SERVER");
-    const bool had = qEnvironmentVariableIsSet("PULSE_SERVER");
-    explicit ServerAddress(const QString &address) { qputenv("PULSE_SERVER", address.toUtf8()); }
-    ~ServerAddress() { had ? void(qputenv("PULSE_SERVER", old)) : void(qunsetenv("PULSE_SERVER")); }
-};
-
 bool waitUntil(const std::function<bool()> &done, int ms)
 {
     QElapsedTimer clock;

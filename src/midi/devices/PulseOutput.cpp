@@ -1,6 +1,9 @@
 // PulseAudio output on a threaded main loop: connection, stream, underflows
-// and buffer growth, the silent clock and the retries while there is no server.
+// and the buffer's size, the silent clock and the retries while there is no
+// server.
 #include "midi/devices/PulseOutput.h"
+
+#include "midi/devices/BufferRule.h"
 
 #include <pulse/pulseaudio.h>
 
@@ -10,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -25,6 +29,11 @@ constexpr int kIdleTickMs = 10;
 constexpr int kBlockFrames = 64;
 
 using SteadyClock = std::chrono::steady_clock;
+
+int64_t steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now().time_since_epoch()).count();
+}
 
 // The same priority FluidSynth asks for its own audio threads; refused
 // quietly where the user may not have it.
@@ -52,15 +61,16 @@ struct PulseOutput::Impl {
     // Written on the loop's thread, read anywhere.
     std::atomic<State> state{State::Connecting};
     std::atomic<bool> everPlayed{false};
-    std::atomic<int> granted{0};
-    std::atomic<int> underflows{0};
     std::atomic<bool> growing{false};
+    std::atomic<int> granted{0}; // frames the server gave
     std::mutex decidedLock;
     std::condition_variable decided;
 
     // The loop's thread only.
-    int target = 0; // frames asked for
-    SteadyClock::time_point lastGrowth{};
+    BufferRule rule{256, kMaxBufferFrames, kBlockFrames};
+    int asked = 0;       // frames asked for
+    int reported = 0;    // the size standard error was last told
+    int64_t loudAt = -1; // steady ms at which sound was last rendered
     SteadyClock::time_point idleFrom{};
     double idleCarry = 0; // frames of the silent clock not rendered yet
     std::vector<float> scratch;
@@ -92,7 +102,9 @@ struct PulseOutput::Impl {
     void lost();
     void startStream();
     void readGranted();
-    void grow();
+    void follow();
+    void tell();
+    bool heard(int64_t nowMs) const;
     void armTimer(pa_time_event *&event, int ms, pa_time_event_cb_t callback);
     void idleTick();
 
@@ -174,7 +186,8 @@ void PulseOutput::Impl::startStream()
     pa_stream_set_state_callback(stream, &Impl::streamState, this);
     pa_stream_set_write_callback(stream, &Impl::write, this);
     pa_stream_set_underflow_callback(stream, &Impl::underflow, this);
-    const pa_buffer_attr attr = attrFor(target);
+    asked = options.grow ? rule.frames() : options.bufferFrames;
+    const pa_buffer_attr attr = attrFor(asked);
     const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
                                          PA_STREAM_AUTO_TIMING_UPDATE);
     if (pa_stream_connect_playback(stream, nullptr, &attr, flags, nullptr, nullptr) < 0)
@@ -186,30 +199,44 @@ void PulseOutput::Impl::readGranted()
     const pa_buffer_attr *attr = stream ? pa_stream_get_buffer_attr(stream) : nullptr;
     if (!attr)
         return;
-    const int frames = int(attr->tlength / kFrameBytes);
-    // What the server chose is the size to grow from.
-    if (options.grow)
-        target = std::max(target, frames);
-    if (frames != granted.exchange(frames)) {
-        std::fprintf(stderr, "音频输出：缓冲 %d 帧（%.1f 毫秒）\n", frames, frames * 1000.0 / options.sampleRate);
-        if (changed)
-            changed();
-    }
+    granted = int(attr->tlength / kFrameBytes);
+    rule.granted(granted);
+    // A pinned size never changes: it is told at once.
+    if (!options.grow)
+        tell();
 }
 
-void PulseOutput::Impl::grow()
+void PulseOutput::Impl::tell()
 {
-    const auto now = SteadyClock::now();
-    if (!options.grow || !growing || !stream || now - lastGrowth < std::chrono::milliseconds(kGrowthPauseMs))
+    const int frames = granted;
+    if (frames <= 0 || frames == reported)
         return;
-    const int grown = std::min(kMaxBufferFrames, (target * 3 / 2 + kBlockFrames - 1) / kBlockFrames * kBlockFrames);
-    if (grown <= target)
+    reported = frames;
+    std::fprintf(stderr, "音频输出：缓冲 %d 帧（%.1f 毫秒）\n", frames, frames * 1000.0 / options.sampleRate);
+}
+
+// Time passed: the size the rule wants now goes to the server, and a size
+// that held is told.
+void PulseOutput::Impl::follow()
+{
+    if (!options.grow || !stream)
         return;
-    target = grown;
-    lastGrowth = now;
-    const pa_buffer_attr attr = attrFor(target);
-    if (pa_operation *op = pa_stream_set_buffer_attr(stream, &attr, &Impl::attrSet, this))
-        pa_operation_unref(op);
+    rule.elapsed(steadyMs());
+    if (rule.frames() != asked) {
+        asked = rule.frames();
+        const pa_buffer_attr attr = attrFor(asked);
+        if (pa_operation *op = pa_stream_set_buffer_attr(stream, &attr, &Impl::attrSet, this))
+            pa_operation_unref(op);
+    }
+    if (rule.takeReport())
+        tell();
+}
+
+// Whether a listener heard the stream run dry: sound was rendered so recently
+// that it was still queued, or only just played.
+bool PulseOutput::Impl::heard(int64_t nowMs) const
+{
+    return growing && loudAt >= 0 && nowMs - loudAt <= granted * 1000 / options.sampleRate + kHeardMarginMs;
 }
 
 void PulseOutput::Impl::idleTick()
@@ -248,6 +275,7 @@ void PulseOutput::Impl::streamState(pa_stream *s, void *self)
     auto *d = static_cast<Impl *>(self);
     switch (pa_stream_get_state(s)) {
     case PA_STREAM_READY:
+        d->rule.started(steadyMs());
         d->readGranted();
         d->everPlayed = true;
         d->setState(State::Playing);
@@ -279,18 +307,25 @@ void PulseOutput::Impl::write(pa_stream *s, size_t bytes, void *self)
             pa_stream_cancel_write(s);
             return;
         }
-        d->render(static_cast<float *>(data), int(size / kFrameBytes));
+        auto *samples = static_cast<float *>(data);
+        d->render(samples, int(size / kFrameBytes));
+        if (std::any_of(samples, samples + size / sizeof(float),
+                        [](float v) { return std::abs(v) > kHeardLevel; }))
+            d->loudAt = steadyMs();
         pa_stream_write(s, data, size, nullptr, 0, PA_SEEK_RELATIVE);
         bytes -= size;
     }
+    d->follow();
 }
 
 void PulseOutput::Impl::underflow(pa_stream *, void *self)
 {
     auto *d = static_cast<Impl *>(self);
-    const int count = ++d->underflows;
-    std::fprintf(stderr, "音频输出：声音服务器报告欠载（第 %d 次），缓冲 %d 帧\n", count, d->granted.load());
-    d->grow();
+    if (!d->options.grow)
+        return;
+    const int64_t now = steadyMs();
+    d->rule.underflow(now, d->heard(now));
+    d->follow();
 }
 
 void PulseOutput::Impl::attrSet(pa_stream *, int success, void *self)
@@ -315,7 +350,8 @@ PulseOutput::PulseOutput(const Options &options, Render render, std::function<vo
     d->options = options;
     d->render = std::move(render);
     d->changed = std::move(changed);
-    d->target = std::clamp(options.bufferFrames, kBlockFrames, kMaxBufferFrames);
+    d->rule = BufferRule(std::clamp(options.bufferFrames, kBlockFrames, kMaxBufferFrames), kMaxBufferFrames,
+                         kBlockFrames);
     d->scratch.resize(2 * 1024);
     d->loop = pa_threaded_mainloop_new();
     if (!d->loop) {
@@ -361,6 +397,7 @@ PulseOutput::State PulseOutput::waitForFirstAttempt(int ms)
 
 void PulseOutput::allowGrowth() { d->growing = true; }
 PulseOutput::State PulseOutput::state() const { return d->state; }
+int PulseOutput::bufferFrames() const { return d->granted; }
 bool PulseOutput::everPlayed() const { return d->everPlayed; }
 
 } // namespace dzq

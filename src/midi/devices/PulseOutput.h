@@ -4,16 +4,19 @@
 // the output renders each piece of sound when the server asks for it, hears
 // of the stream's underflows, and outlives the server.
 //
-// Buffer: it starts with a small one. Each underflow (the server found the
-// stream empty and played silence) grows it by half, at most once per
-// kGrowthPauseMs so that one stall counts once, up to kMaxBufferFrames; it
-// never shrinks, so it never goes back below a size that held during the run.
-// Underflows count from allowGrowth() on: the stalls of the program's own
-// start (its soundfont read, its windows built) are no measure of the
-// machine, and nothing is played before it.
-// The size the server grants counts: a server that grants more than asked
-// (PipeWire's layer does) is grown from what it granted. A pinned buffer
-// (the command line's period options) keeps the size asked for.
+// Buffer: it starts with a small one, and BufferRule sizes it from what the
+// stream meets. An underflow grows it only when a listener heard it: from
+// allowGrowth() on (the synthesizer in use), with sound above kHeardLevel
+// rendered within the buffer's length and kHeardMarginMs before the server
+// reported it. A stream of silence runs dry too (its sink is reconfigured in
+// its first seconds; a machine that holds up every thread now and then, as a
+// virtual machine's host does, empties any small buffer), and none of that is
+// heard. Smaller sizes are tried after a stable while. A new size is set on
+// the running stream, so what is queued plays on without a click. The size
+// the server grants counts: a server that grants more than asked (PipeWire's
+// layer does) is grown from what it granted. A pinned buffer (the command
+// line's period options) keeps the size asked for. Standard error is told the
+// granted size once a size has held a while, not every underflow.
 //
 // Server: while there is none (not started yet, or gone), a silent clock
 // keeps rendering in real time into nothing, so clock-driven messages are
@@ -33,7 +36,7 @@ public:
 
     struct Options {
         int sampleRate = 44100;
-        int bufferFrames = 256; // the buffer asked for first
+        int bufferFrames = 256; // the buffer asked for first, and the least
         int periodFrames = 128; // how much the server asks for at a time
         bool grow = true;       // false: the buffer stays as asked for
     };
@@ -43,21 +46,24 @@ public:
         NoServer,   // no server reached (or it went away); retrying
     };
     static constexpr int kRetryMs = 500;
-    static constexpr int kGrowthPauseMs = 100;
     static constexpr int kMaxBufferFrames = 8192;
+    static constexpr float kHeardLevel = 3.1623e-4f; // -70 dBFS
+    static constexpr int kHeardMarginMs = 100;
 
     // render and changed are called on the output's own thread; changed
-    // after the state or the buffer changed.
+    // after the state changed.
     PulseOutput(const Options &options, Render render, std::function<void()> changed);
     ~PulseOutput();
     PulseOutput(const PulseOutput &) = delete;
     PulseOutput &operator=(const PulseOutput &) = delete;
 
-    // From now on underflows grow the buffer (unless it is pinned).
+    // From now on the buffer follows what the stream meets (unless pinned).
     void allowGrowth();
     // Waits at most ms for the first attempt to be decided; the state then.
     State waitForFirstAttempt(int ms);
     State state() const;
+    // The buffer the server granted, in frames (0 before it did).
+    int bufferFrames() const;
     bool everPlayed() const;
 
 private:

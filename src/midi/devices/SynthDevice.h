@@ -32,8 +32,9 @@ struct SynthOptions {
     // false: no audio driver at all; the sound is only had through render().
     bool audio = true;
     // The audio buffer: periods x periodSize frames. On the sound server it
-    // is where the buffer starts, and it grows while the server reports
-    // underflows, unless pinned.
+    // is where the buffer starts and the least it asks for: it grows at the
+    // underflows a listener hears and comes back down once the machine keeps
+    // up again (see PulseOutput.h), unless pinned.
     int periodSize = 128; // frames per audio period
     int periods = 2;
     bool pinBuffer = false;
