@@ -8,11 +8,17 @@
 //                           server's default sink, G pressed with XTest and
 //                           held 100 ms every 0.5-0.7 s; the sink's monitor
 //                           recorded (parecord): latency from the press to the
-//                           onset, gaps inside the held note, the underflows
-//                           the server reported to the program. --piano: one
-//                           piano voice (preset F1); --busy: one busy process
-//                           per core; --vmpk: VMPK on its own FluidSynth at its
-//                           default settings instead of this program.
+//                           onset, gaps inside the held note, the buffer the
+//                           program reported. --piano: one piano voice (preset
+//                           F1); --busy: one busy process per core; --vmpk:
+//                           VMPK on its own FluidSynth at its default settings
+//                           instead of this program.
+//   rounds [presses] [opts] (b) --rounds N rounds (3) of one piano voice idle,
+//                           this program and VMPK one after the other (and an
+//                           earlier build, $DZQ_BENCH_BEFORE), then the
+//                           recovery case: presses for 10 s idle, 20 s with
+//                           one busy process per core, 30 s idle again; a
+//                           table of the rounds.
 //   dense [seconds] [opts]  (b) the densest accompaniment played in real time
 //                           by this build's synthesizer; gaps in the music.
 //   header                  the table's title and columns.
@@ -314,12 +320,18 @@ Window findWindow(Display *display, Window root, const char *title)
     return found;
 }
 
-// One busy process per core at normal priority, for the life of the object.
+// One busy process per core at normal priority, while started.
 class BusyCores {
 public:
     explicit BusyCores(bool on)
     {
-        const unsigned n = on ? std::max(1u, std::thread::hardware_concurrency()) : 0;
+        if (on)
+            start();
+    }
+    ~BusyCores() { stop(); }
+    void start()
+    {
+        const unsigned n = std::max(1u, std::thread::hardware_concurrency());
         for (unsigned i = 0; i < n; ++i) {
             const pid_t pid = fork();
             if (pid == 0) {
@@ -331,21 +343,21 @@ public:
                 pids_.push_back(pid);
         }
     }
-    ~BusyCores()
+    void stop()
     {
         for (pid_t pid : pids_) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
+        pids_.clear();
     }
-    size_t count() const { return pids_.size(); }
 
 private:
     std::vector<pid_t> pids_;
 };
 
-// What the program says on standard error while it runs: the underflows its
-// sound server reported (with their times) and the buffer it settled on.
+// The buffer sizes a program reported on standard error, with their times
+// (steady ns).
 class ProgramLog {
 public:
     void read(Child &app)
@@ -356,34 +368,22 @@ public:
     }
     void take(const std::string &line)
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (line.find("欠载") != std::string::npos)
-            underflows_.push_back(double(Clock::now().time_since_epoch().count()));
         const auto at = line.find("缓冲 ");
-        if (line.find("音频输出：缓冲") != std::string::npos && at != std::string::npos)
-            buffer_ = std::atoi(line.c_str() + at + std::strlen("缓冲 "));
+        if (line.find("音频输出：缓冲") == std::string::npos || at == std::string::npos)
+            return;
+        std::lock_guard<std::mutex> lock(mutex_);
+        sizes_.emplace_back(double(Clock::now().time_since_epoch().count()),
+                            std::atoi(line.c_str() + at + std::strlen("缓冲 ")));
     }
-    int underflowsBetween(double from, double to) const
+    std::vector<std::pair<double, int>> sizes() const
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        return int(std::count_if(underflows_.begin(), underflows_.end(),
-                                 [&](double t) { return t >= from && t <= to; }));
-    }
-    int total() const
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return int(underflows_.size());
-    }
-    int bufferFrames() const
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return buffer_;
+        return sizes_;
     }
 
 private:
     mutable std::mutex mutex_;
-    std::vector<double> underflows_;
-    int buffer_ = 0;
+    std::vector<std::pair<double, int>> sizes_;
 };
 
 // Runs of near silence (exact zeros or below -90 dBFS) at least 1 ms long in
@@ -430,29 +430,102 @@ void writeSettings(const QString &dir, bool piano)
         f.write(lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
 }
 
+// The recovery case: presses idle, then with every core busy, then idle again.
+constexpr double kBeforeBurstS = 10, kBurstS = 20, kAfterBurstS = 30;
+
 struct SoundCase {
     std::string label;
+    std::string program; // empty: this build's program
     bool piano = false;
     bool busy = false;
     bool vmpk = false;
+    bool recovery = false;
     int presses = 100;
     std::vector<std::string> extra; // program options
 };
 
-void printHeader()
+// One press as heard; `at` in seconds from the first press.
+struct Press {
+    double at = 0;
+    double latency = -1; // ms; negative: no onset found
+    int runs = 0;        // gaps while the key was held
+};
+
+struct SoundResult {
+    bool ran = false;
+    std::vector<Press> presses;
+    std::vector<std::pair<double, int>> sizes; // buffer reported, s from the first press
+
+    // The presses from..to seconds after the first.
+    std::vector<Press> between(double from, double to) const
+    {
+        std::vector<Press> kept;
+        for (const Press &p : presses)
+            if (p.at >= from && p.at < to)
+                kept.push_back(p);
+        return kept;
+    }
+    int bufferAt(double t) const
+    {
+        int frames = 0;
+        for (const auto &[at, size] : sizes)
+            if (at <= t)
+                frames = size;
+        return frames;
+    }
+};
+
+constexpr double kAll = 1e9;
+
+std::vector<double> latencies(const std::vector<Press> &presses)
 {
-    std::printf("%-44s %6s %7s %7s %7s %7s %9s %9s %9s %9s\n", "case", "onsets", "p50 ms", "p90 ms", "p99 ms",
-                "max ms", "gapped", "gap runs", "underfl.", "buffer");
+    std::vector<double> v;
+    for (const Press &p : presses)
+        if (p.latency >= 0)
+            v.push_back(p.latency);
+    return v;
 }
 
-int soundBench(const SoundCase &c)
+int gapped(const std::vector<Press> &presses)
 {
+    return int(std::count_if(presses.begin(), presses.end(), [](const Press &p) { return p.runs > 0; }));
+}
+
+void printHeader()
+{
+    std::printf("%-52s %6s %7s %7s %7s %7s %9s %9s %9s\n", "case", "onsets", "p50 ms", "p90 ms", "p99 ms", "max ms",
+                "gapped", "gap runs", "buffer");
+}
+
+std::string bufferText(int frames)
+{
+    char text[32] = "-";
+    if (frames > 0)
+        std::snprintf(text, sizeof text, "%.1f ms", frames * 1000.0 / kRate);
+    return text;
+}
+
+void printRow(const std::string &label, const std::vector<Press> &presses, int buffer)
+{
+    const std::vector<double> v = latencies(presses);
+    int runs = 0;
+    for (const Press &p : presses)
+        runs += p.runs;
+    std::printf("%-52s %6zu %7.1f %7.1f %7.1f %7.1f %5d/%-3d %9d %9s\n", label.c_str(), v.size(), median(v),
+                percentile(v, 90), percentile(v, 99), maxOf(v), gapped(presses), int(presses.size()), runs,
+                bufferText(buffer).c_str());
+    std::fflush(stdout);
+}
+
+SoundResult playSound(const SoundCase &c)
+{
+    SoundResult result;
     Display *display = XOpenDisplay(nullptr);
     void *xtst = dlopen("libXtst.so.6", RTLD_NOW);
     auto fakeKey = xtst ? reinterpret_cast<FakeKeyEvent>(dlsym(xtst, "XTestFakeKeyEvent")) : nullptr;
     if (!display || !fakeKey) {
-        std::printf("%-44s skipped: %s\n", c.label.c_str(), !display ? "no X display (run under Xvfb)" : "libXtst.so.6 is missing");
-        return 0;
+        std::printf("%-52s skipped: %s\n", c.label.c_str(), !display ? "no X display (run under Xvfb)" : "libXtst.so.6 is missing");
+        return result;
     }
     QTemporaryDir data;
     std::vector<std::string> args;
@@ -471,20 +544,21 @@ int soundBench(const SoundCase &c)
         title = "Virtual MIDI Piano Keyboard";
     } else {
         writeSettings(data.path(), c.piano);
-        args = {program(), "--data-dir", data.path().toStdString(), "--audio-driver", "pulseaudio"};
+        args = {c.program.empty() ? program() : c.program, "--data-dir", data.path().toStdString(), "--audio-driver",
+                "pulseaudio"};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
     }
-    BusyCores busy(c.busy);
+    BusyCores busy(c.busy && !c.recovery);
     MonitorRecorder recorder;
     if (!recorder.start()) {
-        std::printf("%-44s skipped: parecord cannot be started\n", c.label.c_str());
-        return 0;
+        std::printf("%-52s skipped: parecord cannot be started\n", c.label.c_str());
+        XCloseDisplay(display);
+        return result;
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
     Child app(args);
     if (c.vmpk)
         qputenv("HOME", oldHome);
-    const double started = double(Clock::now().time_since_epoch().count());
     ProgramLog log;
     Window window = 0;
     std::thread drain;
@@ -492,9 +566,10 @@ int soundBench(const SoundCase &c)
         Clock::time_point shown;
         std::string output;
         if (!app.waitFor(kShownLine, shown, &output)) {
-            std::printf("%-44s skipped: the program did not start:\n%s\n", c.label.c_str(), output.c_str());
+            std::printf("%-52s skipped: the program did not start:\n%s\n", c.label.c_str(), output.c_str());
             recorder.stop();
-            return 0;
+            XCloseDisplay(display);
+            return result;
         }
         std::istringstream lines(output);
         for (std::string line; std::getline(lines, line);)
@@ -509,11 +584,13 @@ int soundBench(const SoundCase &c)
         app.stop();
         drain.join();
         recorder.stop();
+        busy.stop();
+        XCloseDisplay(display);
     };
     if (!window) {
-        std::printf("%-44s skipped: the window is not found on the display\n", c.label.c_str());
+        std::printf("%-52s skipped: the window is not found on the display\n", c.label.c_str());
         finish();
-        return 0;
+        return result;
     }
     usleep(1500 * 1000);
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
@@ -531,31 +608,43 @@ int soundBench(const SoundCase &c)
         usleep(300 * 1000);
     }
 
-    // G held for 100 ms, every 0.5 to 0.7 s.
-    struct Press {
-        double down = 0, up = 0;
-    };
-    std::vector<Press> presses;
+    // G held for 100 ms, every 0.5 to 0.7 s; in the recovery case for its
+    // whole length, every core busy from kBeforeBurstS for kBurstS.
+    std::vector<std::pair<double, double>> pressed; // down, up (steady ns)
     srand(17);
-    for (int i = 0; i < c.presses; ++i) {
-        Press p;
-        p.down = key(XK_g, true);
+    double first = 0;
+    bool burst = false;
+    for (int i = 0;; ++i) {
+        const double since = pressed.empty() ? 0 : (double(Clock::now().time_since_epoch().count()) - first) / 1e9;
+        if (c.recovery ? since >= kBeforeBurstS + kBurstS + kAfterBurstS : i >= c.presses)
+            break;
+        if (c.recovery && !burst && since >= kBeforeBurstS && since < kBeforeBurstS + kBurstS) {
+            burst = true;
+            busy.start();
+        } else if (burst && since >= kBeforeBurstS + kBurstS) {
+            burst = false;
+            busy.stop();
+        }
+        const double down = key(XK_g, true);
         usleep(100 * 1000);
-        p.up = key(XK_g, false);
-        presses.push_back(p);
+        const double up = key(XK_g, false);
+        if (pressed.empty())
+            first = down;
+        pressed.emplace_back(down, up);
         usleep(useconds_t(400 + rand() % 200) * 1000);
     }
     usleep(300 * 1000);
     finish();
 
     const std::vector<float> audio = recorder.samples();
-    std::vector<double> latency;
-    int gapped = 0, gappedAfter5s = 0, runs = 0, inPresses = 0;
-    double firstGapAt = -1;
-    for (const Press &p : presses) {
-        const int64_t from = recorder.firstFrameReadAfter(p.down);
-        if (from < kRate / 10 || from + kRate / 2 >= int64_t(audio.size()))
+    for (const auto &[down, up] : pressed) {
+        Press p;
+        p.at = (down - first) / 1e9;
+        const int64_t from = recorder.firstFrameReadAfter(down);
+        if (from < kRate / 10 || from + kRate / 2 >= int64_t(audio.size())) {
+            result.presses.push_back(p);
             continue;
+        }
         float floor = 0;
         for (int64_t i = from - kRate / 20; i < from; ++i)
             floor = std::max(floor, std::abs(audio[size_t(i)]));
@@ -567,35 +656,117 @@ int soundBench(const SoundCase &c)
             if (std::abs(audio[size_t(i)]) > threshold)
                 onset = i;
         const double arrived = onset >= 0 ? recorder.arrivalOf(onset) : 0;
-        if (onset < 0 || arrived <= 0)
-            continue;
-        latency.push_back((arrived - p.down) / 1e6);
-        // Between the onset and the release as heard: as long as the key was held.
-        const Gaps g = gapsIn(audio, onset, onset + int64_t((p.up - p.down) / 1e9 * kRate));
-        runs += g.runs;
-        inPresses += log.underflowsBetween(p.down, p.up + 0.2e9);
-        if (g.runs > 0) {
-            ++gapped;
-            if ((p.down - started) / 1e9 >= 5)
-                ++gappedAfter5s;
-            if (firstGapAt < 0)
-                firstGapAt = (p.down - started) / 1e9;
+        if (onset >= 0 && arrived > 0) {
+            p.latency = (arrived - down) / 1e6;
+            // Between the onset and the release as heard: as long as the key was held.
+            p.runs = gapsIn(audio, onset, onset + int64_t((up - down) / 1e9 * kRate)).runs;
         }
+        result.presses.push_back(p);
     }
-    char buffer[32] = "-";
-    if (log.bufferFrames() > 0)
-        std::snprintf(buffer, sizeof buffer, "%.1f ms", log.bufferFrames() * 1000.0 / kRate);
-    char underflows[32] = "-";
-    if (!c.vmpk)
-        std::snprintf(underflows, sizeof underflows, "%d/%d", inPresses, log.total());
-    std::printf("%-44s %6zu %7.1f %7.1f %7.1f %7.1f %5d/%-3d %9d %9s %9s\n", c.label.c_str(), latency.size(),
-                median(latency), percentile(latency, 90), percentile(latency, 99), maxOf(latency), gapped,
-                int(presses.size()), runs, underflows, buffer);
-    if (gapped > 0)
-        std::printf("%-44s   gapped presses after the first 5 s: %d; first gap %.1f s after the start\n", "",
-                    gappedAfter5s, firstGapAt);
+    for (const auto &[at, frames] : log.sizes())
+        result.sizes.emplace_back((at - first) / 1e9, frames);
+    result.ran = true;
+    return result;
+}
+
+// One case's row; the recovery case's rows by phase.
+SoundResult soundCase(const SoundCase &c)
+{
+    const SoundResult r = playSound(c);
+    if (!r.ran)
+        return r;
+    if (!c.recovery) {
+        printRow(c.label, r.presses, r.bufferAt(kAll));
+        return r;
+    }
+    const double burstEnd = kBeforeBurstS + kBurstS;
+    printRow(c.label + ", idle before", r.between(0, kBeforeBurstS), r.bufferAt(kBeforeBurstS));
+    printRow(c.label + ", every core busy", r.between(kBeforeBurstS, burstEnd), r.bufferAt(burstEnd));
+    printRow(c.label + ", 30 s after", r.between(burstEnd, kAll), r.bufferAt(kAll));
+    std::printf("%-52s   p50 of the 30 s after, by tens of seconds:", "");
+    for (double from = burstEnd; from < burstEnd + kAfterBurstS; from += 10)
+        std::printf(" %.1f", median(latencies(r.between(from, from + 10))));
+    std::printf(" ms\n");
     std::fflush(stdout);
-    XCloseDisplay(display);
+    return r;
+}
+
+// Rounds of one piano voice idle, this program and VMPK at its defaults (and
+// the program in $DZQ_BENCH_BEFORE, an earlier build) one after the other in
+// a turning order, then the recovery case of each program; a table of the
+// rounds at the end.
+int roundsBench(const std::string &server, int rounds, int presses, const std::vector<std::string> &extra)
+{
+    const char *beforeProgram = std::getenv("DZQ_BENCH_BEFORE");
+    const bool before = beforeProgram && *beforeProgram;
+    struct Round {
+        SoundResult ours, vmpk, earlier, oursRecovery, earlierRecovery;
+    };
+    std::vector<Round> done;
+    for (int r = 1; r <= rounds; ++r) {
+        Round round;
+        const std::string in = ", round " + std::to_string(r);
+        SoundCase ours;
+        ours.label = server + ", one piano voice, idle" + in;
+        ours.piano = true;
+        ours.presses = presses;
+        ours.extra = extra;
+        SoundCase vmpk;
+        vmpk.label = server + ", VMPK default, idle" + in;
+        vmpk.vmpk = true;
+        vmpk.presses = presses;
+        SoundCase earlier = ours;
+        earlier.label = server + ", before: one piano voice, idle" + in;
+        earlier.program = before ? beforeProgram : "";
+        std::vector<std::pair<SoundCase *, SoundResult *>> order = {{&ours, &round.ours}, {&vmpk, &round.vmpk}};
+        if (before)
+            order.emplace_back(&earlier, &round.earlier);
+        std::rotate(order.begin(), order.begin() + (r - 1) % int(order.size()), order.end());
+        for (auto &[c, result] : order)
+            *result = soundCase(*c);
+        SoundCase recovery = ours;
+        recovery.label = server + ", recovery" + in;
+        recovery.recovery = true;
+        round.oursRecovery = soundCase(recovery);
+        if (before) {
+            recovery.label = server + ", before: recovery" + in;
+            recovery.program = beforeProgram;
+            round.earlierRecovery = soundCase(recovery);
+        }
+        done.push_back(round);
+    }
+
+    const double burstEnd = kBeforeBurstS + kBurstS;
+    std::printf("\n%s, rounds: one piano voice idle, p50 ms and gapped presses; recovery: p50 of the 30 s after the "
+                "burst against the round's idle p50\n",
+                server.c_str());
+    std::printf("%-6s %9s %9s %7s %13s %11s %11s", "round", "ours p50", "VMPK p50", "ratio", "gapped o/V",
+                "after p50", "after/idle");
+    if (before)
+        std::printf(" %11s %9s %11s %11s", "before p50", "gapped b", "b. after", "b.after/idle");
+    std::printf("\n");
+    bool halfAndFewerGaps = true, recovered = true;
+    for (size_t i = 0; i < done.size(); ++i) {
+        const Round &r = done[i];
+        const double ours = median(latencies(r.ours.presses)), vmpk = median(latencies(r.vmpk.presses));
+        const double after = median(latencies(r.oursRecovery.between(burstEnd, kAll)));
+        const int gOurs = gapped(r.ours.presses), gVmpk = gapped(r.vmpk.presses);
+        std::printf("%-6zu %9.1f %9.1f %7.2f %6d/%-6d %11.1f %10.0f%%", i + 1, ours, vmpk, vmpk > 0 ? ours / vmpk : 0,
+                    gOurs, gVmpk, after, ours > 0 ? 100 * (after / ours - 1) : 0);
+        if (before) {
+            const double earlier = median(latencies(r.earlier.presses));
+            const double earlierAfter = median(latencies(r.earlierRecovery.between(burstEnd, kAll)));
+            std::printf(" %11.1f %9d %11.1f %10.0f%%", earlier, gapped(r.earlier.presses), earlierAfter,
+                        earlier > 0 ? 100 * (earlierAfter / earlier - 1) : 0);
+        }
+        std::printf("\n");
+        const bool ran = r.ours.ran && r.vmpk.ran && r.oursRecovery.ran;
+        halfAndFewerGaps = halfAndFewerGaps && ran && ours <= vmpk / 2 && gOurs <= gVmpk;
+        recovered = recovered && ran && after <= ours * 1.2;
+    }
+    std::printf("every round: ours p50 <= half of VMPK's, no more gapped presses: %s\n", verdict(halfAndFewerGaps));
+    std::printf("every round: p50 of the 30 s after the burst within 20 %% of the idle p50: %s\n", verdict(recovered));
+    std::fflush(stdout);
     return 0;
 }
 
@@ -638,10 +809,10 @@ int denseBench(const std::string &label, double seconds, bool busyCores)
     BusyCores busy(busyCores);
     MonitorRecorder recorder;
     if (!recorder.start()) {
-        std::printf("%-44s skipped: parecord cannot be started\n", label.c_str());
+        std::printf("%-52s skipped: parecord cannot be started\n", label.c_str());
         return 0;
     }
-    int buffer = 0, underflowsAfter5s = 0, underflows = 0;
+    int buffer = 0;
     Gaps gaps;
     int64_t frames = 0;
     {
@@ -652,7 +823,7 @@ int denseBench(const std::string &label, double seconds, bool busyCores)
         SynthDevice synth(options);
         if (synth.open() != MidiOk || synth.audioDriver().isEmpty()) {
             recorder.stop();
-            std::printf("%-44s skipped: the synthesizer does not play through the sound server\n", label.c_str());
+            std::printf("%-52s skipped: the synthesizer does not play through the sound server\n", label.c_str());
             return 0;
         }
         usleep(500 * 1000);
@@ -673,18 +844,13 @@ int denseBench(const std::string &label, double seconds, bool busyCores)
             frames = last - first;
         }
         synth.close();
-        underflowsAfter5s = err.log.underflowsBetween(start + 5e9, start + (seconds + 1) * 1e9);
-        underflows = err.log.total();
-        (void)buffer;
-        buffer = err.log.bufferFrames();
+        const auto sizes = err.log.sizes();
+        buffer = sizes.empty() ? 0 : sizes.back().second;
     }
     recorder.stop();
-    char bufferText[32] = "-";
-    if (buffer > 0)
-        std::snprintf(bufferText, sizeof bufferText, "%.1f ms", buffer * 1000.0 / kRate);
-    std::printf("%-44s %6s %7s %7s %7s %7s %9s %9d %4d/%-4d %9s\n", label.c_str(), "-", "-", "-", "-", "-", "-",
-                gaps.runs, underflowsAfter5s, underflows, bufferText);
-    std::printf("%-44s   %.1f s of music after its first 5 s; %.1f ms of gaps in it\n", "", double(frames) / kRate,
+    std::printf("%-52s %6s %7s %7s %7s %7s %9s %9d %9s\n", label.c_str(), "-", "-", "-", "-", "-", "-", gaps.runs,
+                bufferText(buffer).c_str());
+    std::printf("%-52s   %.1f s of music after its first 5 s; %.1f ms of gaps in it\n", "", double(frames) / kRate,
                 gaps.ms);
     std::fflush(stdout);
     return 0;
@@ -700,6 +866,7 @@ int main(int argc, char **argv)
     // Options of the sound cases; what follows "--" goes to the program.
     SoundCase c;
     double seconds = 60;
+    int rounds = 3;
     bool header = std::strcmp(what, "header") == 0;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
@@ -715,6 +882,8 @@ int main(int argc, char **argv)
             c.busy = true;
         else if (a == "--vmpk")
             c.vmpk = true;
+        else if (a == "--rounds" && i + 1 < argc)
+            rounds = std::max(1, std::atoi(argv[++i]));
         else if (a == "--header")
             header = true;
         else if (std::isdigit(static_cast<unsigned char>(a[0])))
@@ -724,8 +893,7 @@ int main(int argc, char **argv)
         title("(b) key to sound",
               "G held 100 ms every 0.5-0.7 s under X (XTest), the sink's monitor recorded: latency from the press to "
               "the onset (-50 dBFS); gaps = runs of >= 1 ms below -90 dBFS between the onset and the heard release; "
-              "underflows the server reported to the program during the presses / in the whole run; the buffer the "
-              "server granted at the end");
+              "the buffer the program last reported (the size it settled on)");
         std::printf("sink: %s\n", sinkLatencyText().c_str());
         printHeader();
         std::fflush(stdout);
@@ -733,8 +901,11 @@ int main(int argc, char **argv)
     if (std::strcmp(what, "sound") == 0) {
         if (c.label.empty())
             c.label = "key to sound";
-        return soundBench(c);
+        soundCase(c);
+        return 0;
     }
+    if (std::strcmp(what, "rounds") == 0)
+        return roundsBench(c.label.empty() ? "sound server" : c.label, rounds, c.presses, c.extra);
     if (std::strcmp(what, "dense") == 0) {
         QCoreApplication app(argc, argv);
         return denseBench(c.label.empty() ? "densest accompaniment" : c.label, seconds, c.busy);
@@ -744,8 +915,9 @@ int main(int argc, char **argv)
     std::fprintf(stderr,
                  "usage: %s startup [runs]\n"
                  "       %s sound [presses] [--label TEXT] [--piano] [--busy] [--vmpk] [--header] [-- program options]\n"
+                 "       %s rounds [presses] [--rounds N] [--label SERVER] [-- program options]\n"
                  "       %s dense [seconds] [--label TEXT] [--busy]\n"
                  "       %s header\n",
-                 argv[0], argv[0], argv[0], argv[0]);
+                 argv[0], argv[0], argv[0], argv[0], argv[0]);
     return 2;
 }

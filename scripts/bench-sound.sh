@@ -1,26 +1,33 @@
 #!/usr/bin/env bash
 # Benchmark (b), what a listener hears, in every case: on a private PulseAudio
-# server and on PipeWire's PulseAudio layer (started privately), with the start-up
-# voices and with one piano voice, idle and with one busy process per core, and
-# the densest accompaniment for a while; VMPK beside it unless --no-vmpk.
+# server and on PipeWire's PulseAudio layer (started privately). First rounds of
+# one piano voice idle, this program and VMPK at its defaults one after the other,
+# and the recovery from a burst of load; then the start-up voices idle and with one
+# busy process per core, one piano voice and VMPK busy, and the densest
+# accompaniment for a while.
 # Usage: scripts/bench-sound.sh BENCH_PROCESS_BINARY DISPLAY [presses] [seconds] [--no-vmpk]
 # Needs Xvfb on DISPLAY; prints the table on standard output. DZQ_BENCH_SERVERS chooses
-# the servers (default: "pulseaudio pipewire").
+# the servers (default: "pulseaudio pipewire"); DZQ_BENCH_ROUNDS the rounds (3, of 30
+# presses a case); DZQ_BENCH_BEFORE an earlier build of the program to run in the rounds too.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 b=$1 display=$2 presses=${3:-100} seconds=${4:-60} vmpk=1
 [ "${5:-}" = "--no-vmpk" ] && vmpk=0
 soundfont=/usr/share/sounds/sf2/FluidR3_GM.sf2
 [ -f $soundfont ] || soundfont=/usr/share/sounds/sf2/TimGM6mb.sf2
+command -v vmpk >/dev/null || vmpk=0
 
 cases() { # server name
   DISPLAY=$display $b header 2>/dev/null
+  [ $vmpk = 1 ] &&
+    DISPLAY=$display $b rounds 30 --rounds "${DZQ_BENCH_ROUNDS:-3}" --label "$1" -- --soundfont $soundfont 2>/dev/null
   for load in idle busy; do
     busy=""; [ $load = busy ] && busy=--busy
     DISPLAY=$display $b sound "$presses" --label "$1, start-up voices, $load" $busy -- --soundfont $soundfont 2>/dev/null
-    DISPLAY=$display $b sound "$presses" --label "$1, one piano voice, $load" --piano $busy -- --soundfont $soundfont 2>/dev/null
-    [ $vmpk = 1 ] && command -v vmpk >/dev/null &&
-      DISPLAY=$display $b sound "$presses" --label "$1, VMPK default, $load" --vmpk $busy 2>/dev/null
+    if [ $load = busy ] || [ $vmpk = 0 ]; then
+      DISPLAY=$display $b sound "$presses" --label "$1, one piano voice, $load" --piano $busy -- --soundfont $soundfont 2>/dev/null
+      [ $vmpk = 1 ] && DISPLAY=$display $b sound "$presses" --label "$1, VMPK default, $load" --vmpk $busy 2>/dev/null
+    fi
     $b dense "$seconds" --label "$1, densest accompaniment, $load" $busy 2>/dev/null
   done
 }
