@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every benchmark in bench/, each
 # printing its table. Usage: scripts/bench.sh [--quick]
-#   --quick  fewer ticks and presses (about ten minutes instead of about forty: the
-#            sound cases of (b) alone take some twenty-five, on two servers)
+#   --quick  fewer ticks and presses (about twenty minutes instead of about forty-five:
+#            the sound cases of (b) alone take some thirty, fifteen with --quick, on
+#            two servers)
 # The tables also go to results.txt in the build folder (build/bench, or
 # $DZQ_BENCH_BUILD).
 set -euo pipefail
