@@ -77,7 +77,7 @@ TEST(BufferRule, BackToTheSmallestSizeSoonAfterABurstOfLoad)
             smallestAt = m.now;
     });
     ASSERT_GE(smallestAt, 0) << m.rule.frames();
-    EXPECT_LE(smallestAt - 25000, 12000) << "ms after the burst";
+    EXPECT_LE(smallestAt - 25000, 10000) << "ms after the burst";
 }
 
 TEST(BufferRule, AFailedTryGoesBackAndWaitsLongerEachTime)
@@ -98,7 +98,7 @@ TEST(BufferRule, AFailedTryGoesBackAndWaitsLongerEachTime)
     });
     EXPECT_EQ(m.rule.frames(), 576);
     ASSERT_GE(tries.size(), 5u);
-    EXPECT_LE(tries.size(), 12u);
+    EXPECT_LE(tries.size(), size_t(90000 / BufferRule::kLongestWaitMs + 5));
     for (size_t i = 2; i < tries.size(); ++i) {
         const int64_t gap = tries[i] - tries[i - 1], previous = tries[i - 1] - tries[i - 2];
         EXPECT_GE(gap, std::min<int64_t>(previous * 2, BufferRule::kLongestWaitMs) - 400) << "try " << i;

@@ -30,8 +30,8 @@ class BufferRule {
 public:
     static constexpr int kSettleMs = 2000;
     static constexpr int kGrowthPauseMs = 200;
-    static constexpr int kFirstTryMs = 1500;
-    static constexpr int kLongestWaitMs = 12000;
+    static constexpr int kFirstTryMs = 1000;
+    static constexpr int kLongestWaitMs = 8000;
     // A size is reported once it held this long.
     static constexpr int kReportAfterMs = 3000;
 
