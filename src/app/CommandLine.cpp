@@ -15,7 +15,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
                                        QStringLiteral("内置合成器使用的音色库（SoundFont）文件。"),
                                        QStringLiteral("FILE"));
     const QCommandLineOption audioDriver(QStringLiteral("audio-driver"),
-                                         QStringLiteral("音频输出：pulseaudio、alsa、sdl2 或 none。"),
+                                         QStringLiteral("音频输出：pipewire、pulseaudio、alsa、sdl2 或 none。"),
                                          QStringLiteral("NAME"));
     const QCommandLineOption midiLog(QStringLiteral("midi-log"),
                                      QStringLiteral("把发出的每条MIDI消息记录到文件。"), QStringLiteral("FILE"));

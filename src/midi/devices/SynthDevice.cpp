@@ -4,6 +4,7 @@
 
 #include "midi/MidiOut.h"
 #include "midi/devices/AlsaMidi.h"
+#include "midi/devices/PipeWireOutput.h"
 #include "midi/devices/PulseOutput.h"
 
 #include <SDL2/SDL.h>
@@ -81,6 +82,8 @@ constexpr int kServerAnswerMs = 300;
 
 QString driverLabel(const QString &driver)
 {
+    if (driver == QLatin1String("pipewire"))
+        return QStringLiteral("PipeWire");
     if (driver == QLatin1String("pulseaudio"))
         return QStringLiteral("PulseAudio");
     if (driver == QLatin1String("alsa"))
@@ -154,7 +157,10 @@ struct SynthDevice::Impl {
     fluid_settings_t *settings = nullptr;
     fluid_synth_t *synth = nullptr;
     fluid_audio_driver_t *driver = nullptr;
-    std::unique_ptr<PulseOutput> pulse; // our own output on the sound server
+    // Our own output on the sound server: PipeWire's native stream where a
+    // PipeWire server plays the session's sound, else PulseAudio's.
+    std::unique_ptr<PipeWireOutput> pipewire;
+    std::unique_ptr<PulseOutput> pulse;
     QString driverName;
     std::mutex listenerLock;
     std::function<void()> listener;
@@ -198,6 +204,19 @@ struct SynthDevice::Impl {
     void startDriver();
     bool tryDriver(const QString &name);
     PulseOutput::State startPulse();
+    PulseOutput::State startPipeWire();
+    void renderInterleaved(float *stereo, int frames)
+    {
+        process(frames, [&](int offset, int count) { writeInterleaved(synth, count, stereo + 2 * offset); });
+    }
+    // The sound server's output: which one, its state, whether it ever played.
+    QString serverDriver() const { return pipewire ? QStringLiteral("pipewire") : QStringLiteral("pulseaudio"); }
+    bool onServer() const { return pipewire || pulse; }
+    PulseOutput::State serverState() const
+    {
+        return pipewire ? pipewire->state() : pulse ? pulse->state() : PulseOutput::State::NoServer;
+    }
+    bool serverEverPlayed() const { return pipewire ? pipewire->everPlayed() : pulse && pulse->everPlayed(); }
     void statusChanged()
     {
         std::lock_guard<std::mutex> lock(listenerLock);
@@ -480,12 +499,19 @@ PulseOutput::State SynthDevice::Impl::startPulse()
     out.grow = !options.pinBuffer;
     scheduling = true;
     pulse = std::make_unique<PulseOutput>(
-        out,
-        [this](float *stereo, int frames) {
-            process(frames, [&](int offset, int count) { writeInterleaved(synth, count, stereo + 2 * offset); });
-        },
-        [this] { statusChanged(); });
+        out, [this](float *stereo, int frames) { renderInterleaved(stereo, frames); }, [this] { statusChanged(); });
     return pulse->waitForFirstAttempt(kServerAnswerMs);
+}
+
+PulseOutput::State SynthDevice::Impl::startPipeWire()
+{
+    PipeWireOutput::Options out;
+    out.sampleRate = int(options.sampleRate);
+    out.latencyFrames = options.periodSize * options.periods;
+    scheduling = true;
+    pipewire = std::make_unique<PipeWireOutput>(
+        out, [this](float *stereo, int frames) { renderInterleaved(stereo, frames); }, [this] { statusChanged(); });
+    return pipewire->waitForFirstAttempt(kServerAnswerMs);
 }
 
 void SynthDevice::Impl::startDriver()
@@ -495,8 +521,13 @@ void SynthDevice::Impl::startDriver()
     silenceAlsaLibraryErrors(); // the alsa and sdl2 drivers would print through libasound
     fluid_settings_setint(settings, "audio.period-size", options.periodSize);
     fluid_settings_setint(settings, "audio.periods", options.periods);
+    // A named server's output waits for a server that is not there yet.
+    if (options.audioDriver == QLatin1String("pipewire")) {
+        startPipeWire();
+        return;
+    }
     if (options.audioDriver == QLatin1String("pulseaudio")) {
-        startPulse(); // waits for a server that is not there yet
+        startPulse();
         return;
     }
     if (!options.audioDriver.isEmpty()) {
@@ -504,8 +535,15 @@ void SynthDevice::Impl::startDriver()
             failedDriver = options.audioDriver;
         return;
     }
-    // The sound server first; when it refuses at once, the other drivers;
-    // when none of them starts either, the server is waited for.
+    // The sound server first: PipeWire's own stream where its server answers
+    // with an audio sink, else the PulseAudio protocol (PulseAudio itself);
+    // when that refuses at once, the other drivers; when none of them starts
+    // either, the server is waited for.
+    if (PipeWireOutput::socketPresent()) {
+        if (startPipeWire() != PulseOutput::State::NoServer)
+            return;
+        pipewire.reset();
+    }
     if (startPulse() != PulseOutput::State::NoServer)
         return;
     pulse.reset();
@@ -534,6 +572,7 @@ SynthDevice::SynthDevice(const SynthOptions &options) : d(std::make_unique<Impl>
 SynthDevice::~SynthDevice()
 {
     d->waitForSoundfont();
+    d->pipewire.reset();
     d->pulse.reset();
     if (d->driver)
         delete_fluid_audio_driver(d->driver);
@@ -628,15 +667,17 @@ QString SynthDevice::statusText() const
         parts << (d->options.soundfont.isEmpty()
                       ? QStringLiteral("没有找到音色库，不会发声")
                       : QStringLiteral("无法读取音色库文件“%1”，不会发声").arg(d->options.soundfont));
-    const auto server = d->pulse ? d->pulse->state() : PulseOutput::State::NoServer;
-    if (d->pulse && server == PulseOutput::State::Playing)
-        parts << QStringLiteral("声音由 PulseAudio 输出");
-    else if (d->pulse && server == PulseOutput::State::Connecting)
+    const auto server = d->serverState();
+    const bool onServer = d->onServer();
+    if (onServer && server == PulseOutput::State::Playing)
+        parts << QStringLiteral("声音由 %1 输出").arg(driverLabel(d->serverDriver()));
+    else if (onServer && server == PulseOutput::State::Connecting)
         parts << QStringLiteral("正在连接声音服务器，暂时没有声音");
-    else if (d->pulse && d->pulse->everPlayed())
+    else if (onServer && d->serverEverPlayed())
         parts << QStringLiteral("声音服务器已断开，暂时没有声音；服务器恢复后声音自动恢复");
-    else if (d->pulse && d->options.audioDriver == QLatin1String("pulseaudio"))
-        parts << QStringLiteral("音频驱动“pulseaudio”连接不到声音服务器，没有声音输出；服务器出现后声音自动恢复");
+    else if (onServer && d->options.audioDriver == d->serverDriver())
+        parts << QStringLiteral("音频驱动“%1”连接不到声音服务器，没有声音输出；服务器出现后声音自动恢复")
+                     .arg(d->serverDriver());
     else if (d->driver)
         parts << QStringLiteral("声音由 %1 输出").arg(driverLabel(d->driverName));
     else if (!d->failedDriver.isEmpty())
@@ -650,8 +691,8 @@ QString SynthDevice::statusText() const
 
 QString SynthDevice::audioDriver() const
 {
-    if (d->pulse)
-        return d->pulse->state() == PulseOutput::State::Playing ? QStringLiteral("pulseaudio") : QString();
+    if (d->onServer())
+        return d->serverState() == PulseOutput::State::Playing ? d->serverDriver() : QString();
     return d->driverName;
 }
 
@@ -678,7 +719,7 @@ double SynthDevice::volume() const { return d->volume; }
 template <class Sample> bool SynthDevice::renderInto(Sample *stereo, int frames)
 {
     d->waitForSoundfont();
-    if (d->driver || d->pulse || frames < 0)
+    if (d->driver || d->onServer() || frames < 0)
         return false;
     d->scheduling = true;
     bool ok = true;

@@ -25,16 +25,19 @@ struct SynthOptions {
     // Soundfont file; empty = FluidSynth's default GM soundfont, then the
     // usual Debian files.
     QString soundfont;
-    // Audio driver; empty = pulseaudio, alsa, sdl2 in turn. "pulseaudio" is
-    // the synthesizer's own output on the sound server (see PulseOutput.h),
-    // the others are FluidSynth's. "none" starts no driver.
+    // Audio driver; empty = the sound server (pipewire where a PipeWire
+    // server plays the session's sound, else pulseaudio), alsa, sdl2 in turn.
+    // "pipewire" and "pulseaudio" are the synthesizer's own outputs on the
+    // sound server (see PipeWireOutput.h, PulseOutput.h), the others are
+    // FluidSynth's. "none" starts no driver.
     QString audioDriver;
     // false: no audio driver at all; the sound is only had through render().
     bool audio = true;
-    // The audio buffer: periods x periodSize frames. On the sound server it
-    // is where the buffer starts and the least it asks for: it grows at the
-    // underflows a listener hears and comes back down once the machine keeps
-    // up again (see PulseOutput.h), unless pinned.
+    // The audio buffer: periods x periodSize frames. On PipeWire it is the
+    // graph cycle asked for. On PulseAudio it is where the buffer starts and
+    // the least it asks for: it grows at the underflows a listener hears and
+    // comes back down once the machine keeps up again (see PulseOutput.h),
+    // unless pinned.
     int periodSize = 128; // frames per audio period
     int periods = 2;
     bool pinBuffer = false;
