@@ -1,8 +1,9 @@
-// The built-in synthesizer outlives its sound server: a private PulseAudio
-// server with a null sink is stopped and started again under a running
-// synthesizer. A key sounds on the sink's monitor before; while the server is
-// away the status says so and a key does not wait; once it is back the sound
-// resumes within 2 s, without a new synthesizer.
+// The built-in synthesizer outlives its sound server: a private server with a
+// null sink is stopped and started again under a running synthesizer. A key
+// sounds on the sink's monitor before; while the server is away the status
+// says so and a key does not wait; once it is back the sound resumes within
+// 2 s, without a new synthesizer. On PipeWire the synthesizer chooses PipeWire's
+// own stream by itself, unless that server has no audio sink.
 #include "PrivateSoundServer.h"
 #include "SynthRender.h"
 
@@ -14,44 +15,34 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <functional>
 
 using namespace dzq;
 using namespace dzq::test;
 
 namespace {
 
-bool waitUntil(const std::function<bool()> &done, int ms)
+// The variables that point this process at a sound server.
+const QStringList kServerVariables = {QStringLiteral("PULSE_SERVER"), QStringLiteral("PIPEWIRE_RUNTIME_DIR"),
+                                      QStringLiteral("PIPEWIRE_REMOTE")};
+
+SynthOptions serverOptions(const QString &driver)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
-
-} // namespace
-
-TEST(SoundServer, SoundComesBackWhenTheServerRestarts)
-{
-    DZQ_REQUIRE_SOUNDFONT();
-    PrivateServer server;
-    if (!server.start())
-        GTEST_SKIP() << "no PulseAudio server can be started here (install pulseaudio and pulseaudio-utils)";
-    ServerAddress address(server.address());
-
     SynthOptions options;
     options.soundfont = testSoundfont();
-    options.audioDriver = QStringLiteral("pulseaudio");
-    SynthDevice synth(options);
+    options.audioDriver = driver;
+    return options;
+}
+
+// driver: what the synthesizer is told; plays: what it must then play through.
+template <class Server> void restartUnderTheSynthesizer(Server &server, const QString &driver, const QString &plays,
+                                                         const QString &label)
+{
+    ScopedEnv pointed(server.environment(), kServerVariables);
+    SynthDevice synth(serverOptions(driver));
     std::atomic<int> changes{0};
     synth.setStatusListener([&changes] { ++changes; });
     ASSERT_EQ(synth.open(), MidiOk);
-    ASSERT_TRUE(waitUntil([&] { return synth.audioDriver() == QLatin1String("pulseaudio"); }, 3000))
-        << synth.statusText().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return synth.audioDriver() == plays; }, 3000)) << synth.statusText().toStdString();
     const auto strike = [&synth](uint32_t on) {
         return [&synth, on] {
             EXPECT_EQ(synth.send(on), MidiOk);
@@ -78,10 +69,55 @@ TEST(SoundServer, SoundComesBackWhenTheServerRestarts)
     ASSERT_TRUE(server.start());
     QElapsedTimer back;
     back.start();
-    EXPECT_TRUE(waitUntil([&] { return synth.audioDriver() == QLatin1String("pulseaudio"); }, 2000))
-        << synth.statusText().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return synth.audioDriver() == plays; }, 2000)) << synth.statusText().toStdString();
     EXPECT_LT(back.elapsed(), 2000);
-    EXPECT_TRUE(synth.statusText().contains(QStringLiteral("PulseAudio"))) << synth.statusText().toStdString();
+    EXPECT_TRUE(synth.statusText().contains(QStringLiteral("声音由 %1 输出").arg(label)))
+        << synth.statusText().toStdString();
     EXPECT_GT(server.recordWhile(strike(0x644391), 600), 1e-3) << "sound after the restart";
     EXPECT_EQ(synth.close(), MidiOk);
+}
+
+} // namespace
+
+TEST(SoundServer, SoundComesBackWhenTheServerRestarts)
+{
+    DZQ_REQUIRE_SOUNDFONT();
+    PrivateServer server;
+    if (!server.start())
+        GTEST_SKIP() << "no PulseAudio server can be started here (install pulseaudio and pulseaudio-utils)";
+    restartUnderTheSynthesizer(server, QStringLiteral("pulseaudio"), QStringLiteral("pulseaudio"),
+                               QStringLiteral("PulseAudio"));
+}
+
+TEST(SoundServer, PipeWireIsPlayedNativelyAndComesBackWhenItRestarts)
+{
+    DZQ_REQUIRE_SOUNDFONT();
+    PrivatePipeWire server;
+    if (!server.start())
+        GTEST_SKIP() << "no PipeWire server can be started here (scripts/setup.sh test installs it)";
+    restartUnderTheSynthesizer(server, QString(), QStringLiteral("pipewire"), QStringLiteral("PipeWire"));
+}
+
+// A PipeWire that serves no sound (no audio sink) beside a PulseAudio server:
+// the sound goes to PulseAudio; told to use PipeWire, the status says it
+// reaches no server.
+TEST(SoundServer, APipeWireWithoutAudioSinkIsPassedOver)
+{
+    DZQ_REQUIRE_SOUNDFONT();
+    PrivatePipeWire video;
+    PrivateServer pulse;
+    if (!video.start(false) || !pulse.start())
+        GTEST_SKIP() << "no PipeWire and PulseAudio servers can be started here";
+    QProcessEnvironment env = video.environment();
+    env.insert(QStringLiteral("PULSE_SERVER"), pulse.address());
+    ScopedEnv pointed(env, kServerVariables);
+    {
+        SynthDevice synth(serverOptions(QString()));
+        EXPECT_TRUE(waitUntil([&] { return synth.audioDriver() == QLatin1String("pulseaudio"); }, 3000))
+            << synth.statusText().toStdString();
+    }
+    SynthDevice named(serverOptions(QStringLiteral("pipewire")));
+    EXPECT_TRUE(named.audioDriver().isEmpty());
+    EXPECT_TRUE(named.statusText().contains(QStringLiteral("音频驱动“pipewire”连接不到声音服务器")))
+        << named.statusText().toStdString();
 }

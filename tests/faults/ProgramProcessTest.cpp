@@ -55,22 +55,42 @@ TEST(ProgramProcess, StartsWithoutDataFolderOrAudioOutputAndKeepsRunning)
         EXPECT_NE(std::find(sent.msgs.begin(), sent.msgs.end(), change), sent.msgs.end()) << std::hex << change;
 }
 
-TEST(ProgramProcess, ItsStatusFollowsTheSoundServerGoingAndComingBack)
+namespace {
+
+// The program started on its default audio output; label: the server it
+// then plays through.
+template <class Server> void statusFollowsTheServer(Server &server, const QString &label)
 {
-    DZQ_REQUIRE_SOUNDFONT();
-    test::PrivateServer server;
-    if (!server.start())
-        GTEST_SKIP() << "no PulseAudio server can be started here (install pulseaudio and pulseaudio-utils)";
     QProcessEnvironment env = server.environment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     test::ProgramProcess program(env);
     ASSERT_TRUE(program.start({QStringLiteral("--data-dir"), program.tmp.filePath(QStringLiteral("数据")),
                                QStringLiteral("--soundfont"), test::testSoundfont()}));
-    const QString playing = QStringLiteral("内置合成器：声音由 PulseAudio 输出");
+    const QString playing = QStringLiteral("内置合成器：声音由 %1 输出").arg(label);
     EXPECT_TRUE(program.says(playing, 1, 20000)) << program.errors.toStdString();
     server.stop();
     EXPECT_TRUE(program.says(QStringLiteral("声音服务器已断开"), 1, 5000)) << program.errors.toStdString();
     ASSERT_TRUE(server.start());
     EXPECT_TRUE(program.says(playing, 2, 3000)) << program.errors.toStdString();
     EXPECT_TRUE(program.running());
+}
+
+} // namespace
+
+TEST(ProgramProcess, ItsStatusFollowsTheSoundServerGoingAndComingBack)
+{
+    DZQ_REQUIRE_SOUNDFONT();
+    test::PrivateServer server;
+    if (!server.start())
+        GTEST_SKIP() << "no PulseAudio server can be started here (install pulseaudio and pulseaudio-utils)";
+    statusFollowsTheServer(server, QStringLiteral("PulseAudio"));
+}
+
+TEST(ProgramProcess, OnPipeWireItsStatusFollowsTheServerGoingAndComingBack)
+{
+    DZQ_REQUIRE_SOUNDFONT();
+    test::PrivatePipeWire server;
+    if (!server.start())
+        GTEST_SKIP() << "no PipeWire server can be started here (scripts/setup.sh test installs it)";
+    statusFollowsTheServer(server, QStringLiteral("PipeWire"));
 }
