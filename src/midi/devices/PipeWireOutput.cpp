@@ -63,6 +63,7 @@ struct PipeWireOutput::Impl {
 
     std::atomic<State> state{State::Connecting};
     std::atomic<bool> everPlayed{false};
+    bool firstDecided = false; // under decidedLock
     std::mutex decidedLock;
     std::condition_variable decided;
 
@@ -91,6 +92,15 @@ struct PipeWireOutput::Impl {
         decided.notify_all();
         if (changed)
             changed();
+    }
+    // The first attempt found a server with a sink, or none.
+    void decide()
+    {
+        {
+            std::lock_guard<std::mutex> lock(decidedLock);
+            firstDecided = true;
+        }
+        decided.notify_all();
     }
     void armRetry()
     {
@@ -170,6 +180,7 @@ void PipeWireOutput::Impl::dropConnection()
 void PipeWireOutput::Impl::lost()
 {
     setState(State::NoServer);
+    decide();
     armRetry();
 }
 
@@ -246,6 +257,7 @@ void PipeWireOutput::Impl::coreDone(void *self, uint32_t id, int seq)
         d->startStream();
     else
         d->lost();
+    d->decide();
 }
 
 void PipeWireOutput::Impl::coreError(void *self, uint32_t id, int, int res, const char *)
@@ -399,7 +411,7 @@ PipeWireOutput::~PipeWireOutput()
 PipeWireOutput::State PipeWireOutput::waitForFirstAttempt(int ms)
 {
     std::unique_lock<std::mutex> lock(d->decidedLock);
-    d->decided.wait_for(lock, std::chrono::milliseconds(ms), [this] { return d->state != State::Connecting; });
+    d->decided.wait_for(lock, std::chrono::milliseconds(ms), [this] { return d->firstDecided; });
     return d->state;
 }
 

@@ -40,9 +40,9 @@ public:
     PipeWireOutput(const PipeWireOutput &) = delete;
     PipeWireOutput &operator=(const PipeWireOutput &) = delete;
 
-    // Waits at most ms for the first attempt to be decided: Playing, or
-    // NoServer when no server answered or it has no audio sink; Connecting
-    // when it answered but has not run the stream yet.
+    // Waits at most ms for the first attempt to be decided: NoServer when no
+    // server answered or it has no audio sink; else the stream is on its way
+    // (Connecting until the graph runs it, then Playing).
     State waitForFirstAttempt(int ms);
     State state() const;
     bool everPlayed() const;
