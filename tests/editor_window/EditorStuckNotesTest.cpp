@@ -60,7 +60,7 @@ public:
             if (w->ST2->value() == 1)
                 w->ST2->click();
         }
-        flushChordNotes(-1);
+        deliverChordNotes();
     }
 
     QString faults()
@@ -131,7 +131,7 @@ std::vector<Action> randomSession(uint32_t seed)
                   return Action{QStringLiteral("metre %1").arg(k), [k](EditorSession &s) { s.w->JPFL[std::size_t(k)]->click(); }}; }},
         {2, [&] { const int d = uniform(0, 2);
                   return Action{QStringLiteral("device %1").arg(d), [d](EditorSession &s) { s.w->ComDevies->setListIndex(d); }}; }},
-        {4, [&] { return Action{QStringLiteral("chord time"), [](EditorSession &) { flushChordNotes(-1); }}; }},
+        {4, [&] { return Action{QStringLiteral("chord time"), [](EditorSession &) { deliverChordNotes(); }}; }},
     };
     std::vector<Action> out;
     for (int i = uniform(5, 40); i > 0; --i) {

@@ -114,10 +114,18 @@ TEST_F(FromTheKeyboard, APlayedTuneSavedThenImportedPlaysWithTheKeyboardsAccompa
     w->ST2->click();
     std::array<int, 16> notesOn{};
     for (int step = 0; step < 40; ++step) {
-        flushChordNotes(-1);
+        deliverChordNotes();
+        std::array<int, 16> now{};
         for (const uint32_t m : env.take())
-            if ((m & 0xF0) == 0x90 && (m >> 16) > 0)
+            if ((m & 0xF0) == 0x90 && (m >> 16) > 0) {
+                ++now[m & 0x0F];
                 ++notesOn[m & 0x0F];
+            }
+        // Each chord the step played sounded all three of its notes.
+        for (std::size_t line = 4; line <= 6 && w->PlayStep == step + 1; ++line)
+            if (const int code = song.NoteArr[line][std::size_t(step)]; code >= 65 && code <= 85) {
+                EXPECT_EQ(now[line], 3) << line << " " << step;
+            }
         w->YYDS_Timer();
     }
     for (const int channel : {0, 1, 4, 5, 6, 9})

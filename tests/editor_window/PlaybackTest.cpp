@@ -32,7 +32,7 @@ protected:
     std::vector<uint32_t> tick()
     {
         w->YYDS_Timer();
-        flushChordNotes(-1);
+        deliverChordNotes();
         return env.take();
     }
 };
@@ -41,6 +41,7 @@ protected:
 
 TEST_F(Playback, AMeasureSoundsItsNotesChordsRestsHoldsAndDrumsStepByStep)
 {
+    fillChordTable(LoadResString(510));
     typeMelody(0, QStringLiteral("KC--XZ--KD"));
     typeMelody(1, QStringLiteral("CC"));
     w->DJY1[0]->setValue(1);
@@ -52,14 +53,15 @@ TEST_F(Playback, AMeasureSoundsItsNotesChordsRestsHoldsAndDrumsStepByStep)
     EXPECT_EQ(w->YYDS->interval(), 214);
     EXPECT_FALSE(w->ST2->isEnabled());
     EXPECT_FALSE(w->BZWJ->isEnabled());
-    flushChordNotes(-1);
+    deliverChordNotes();
     std::vector<uint32_t> step = env.take();
     // Step 0: vibrato off, expression, then middle C on channel 0 at its
     // volume, the chord on channel 1, the bass drum.
     EXPECT_EQ(step.front(), msg(0xB0, 1, 0));
     EXPECT_TRUE(contains(step, msg(0xB5, 11, 120)));
     EXPECT_TRUE(contains(step, msg(0x90, 60, 80)));
-    EXPECT_TRUE(contains(step, msg(0x91, 36 + ChordTable[2][1][1], 80)));
+    for (const int note : {48, 52, 55})
+        EXPECT_TRUE(contains(step, msg(0x91, note, 80))) << note;
     EXPECT_TRUE(contains(step, uint32_t(percussionMsg(36, 80))));
     EXPECT_EQ(w->PlayStep, 1);
 
@@ -135,7 +137,7 @@ TEST_F(Playback, CrescendoRampsAndAMeasuresRecordTakesOverAtItsBoundary)
     env.take();
 
     w->ST2->click();
-    flushChordNotes(-1);
+    deliverChordNotes();
     std::vector<uint32_t> step = env.take();
     // Rising by 10 from 0 per step.
     EXPECT_TRUE(contains(step, msg(0xB0, 11, 10)));
@@ -216,7 +218,7 @@ TEST_F(Playback, AStopWhileAChordIsSpreadLeavesNoneOfItsNotes)
     w->ST2->click();
     ASSERT_TRUE(chordNotesPending());
     w->ST2->click();
-    flushChordNotes(-1);
+    deliverChordNotes();
     EXPECT_FALSE(melodySounding());
 }
 

@@ -47,6 +47,14 @@ public:
 
 inline uint32_t msg(int status, int data1, int data2) { return packShortMsg(status, data1, data2); }
 
+// Delivers the later notes of the chords still being spread on the editor's
+// melody channels, as the passing of their 20 ms would.
+inline void deliverChordNotes()
+{
+    for (int channel = 0; channel < MelodyLineCount; ++channel)
+        flushChordNotes(channel);
+}
+
 // Empties the program-wide song, codes 0 as at the program's start.
 inline void resetProgramSong()
 {
@@ -119,6 +127,7 @@ protected:
     {
         delete w.data();
         form.Timer1->setEnabled(false);
+        form.BZDS->setEnabled(false);
         dropChordNotes();
     }
     // A key held for a number of the keyboard clock's ticks.
