@@ -199,6 +199,8 @@ public:
     static void sendMessages(const std::vector<uint32_t> &messages);
     // Percussion note and message of a line at every step of the measure.
     void preparePercussion(int line);
+    // The velocity a line sounds at: its volume box's value, at most 127.
+    int soundingVolume(int line) const;
 
     // YYBJDevice.cpp
     void ComDevies_Click();
@@ -231,6 +233,7 @@ public:
     void convertSong();
     // Both play buttons released and enabled, the clock stopped.
     void resetPlayButtons();
+    // The clock started and the first step played on its grid.
     void startClock();
     // The clock stopped and the buttons released without running anything.
     void stopPlayback();

@@ -74,6 +74,9 @@ void YYBJ::startClock()
 {
     YYDS->setInterval(StepMs);
     YYDS->setEnabled(true);
+    // The first step sounds at once, as the tick at the clock's start: on the
+    // grid of the steps that follow, with the same delay.
+    YYDS->tickAtStart([this] { YYSB(); });
 }
 
 void YYBJ::ST1_Click()
@@ -104,7 +107,6 @@ void YYBJ::ST1_Click()
     showMeasureNumber(n);
     BZWJ->setEnabled(false);
     startClock();
-    YYSB();
 }
 
 void YYBJ::ST2_Click()
@@ -134,7 +136,6 @@ void YYBJ::ST2_Click()
     ExprStart = exprStartForDepth(Depth);
     StepsLeft = PlayLastStep + 1;
     startClock();
-    YYSB();
 }
 
 void YYBJ::YYDS_Timer()
@@ -173,8 +174,10 @@ void YYBJ::YYSB()
     if (PlayStep > PlayLastStep || PlayStep >= SongStepCapacity) {
         YYDS->setEnabled(false);
         silence();
-        ST1->setValue(false);
-        ST2->setValue(0);
+        // Both buttons are offered again here, not only by the countdown: an
+        // audition whose song became shorter meanwhile ends before its count
+        // runs out.
+        resetPlayButtons();
         BZWJ->setEnabled(true);
         ExprStart = exprStartForDepth(Depth);
         MidiShortMsg(0xB0, 11, ExprStart);
@@ -226,9 +229,8 @@ void YYBJ::XJFS()
         const bool sounds = SYYQ[l]->listIndex() > 0;
         if (!end && c < 64) {
             releaseLine(line);
-            // A typed volume above a MIDI data byte sounds at the loudest.
             if (sounds)
-                MidiNoteOn(line, c + KeyBase, std::min(LineVolume[l], 127));
+                MidiNoteOn(line, c + KeyBase, LineVolume[l]);
             LineLastNote[l] = c;
         } else if (c >= 65 && c <= 85) {
             releaseLine(line);

@@ -13,6 +13,19 @@
 
 namespace dzq {
 
+namespace {
+
+// A typed volume above a MIDI data byte sounds at the loudest; the measure's
+// record keeps what was typed.
+constexpr int LoudestVelocity = 127;
+
+} // namespace
+
+int YYBJ::soundingVolume(int line) const
+{
+    return std::min(lineVolumeFromText(YQYL[std::size_t(line)]->text()), LoudestVelocity);
+}
+
 void YYBJ::sendMessages(const std::vector<uint32_t> &messages)
 {
     for (const uint32_t m : messages)
@@ -37,7 +50,7 @@ void YYBJ::preparePercussion(int line)
 {
     const int k = SYYQ[std::size_t(line)]->listIndex();
     if (k >= 0)
-        preparePercussionSteps(line, CurMeasure, StepMax, k, lineVolumeFromText(YQYL[std::size_t(line)]->text()));
+        preparePercussionSteps(line, CurMeasure, StepMax, k, soundingVolume(line));
 }
 
 void YYBJ::SYYQ_Click(int line)
@@ -56,7 +69,7 @@ void YYBJ::SYYQ_Click(int line)
 
 void YYBJ::YQYL_Click(int line)
 {
-    LineVolume[std::size_t(line)] = lineVolumeFromText(YQYL[std::size_t(line)]->text());
+    LineVolume[std::size_t(line)] = soundingVolume(line);
     ExprStart = exprStartForDepth(Depth);
     sendMessages(lineVolumeMessages(ExprStart));
 }
@@ -93,10 +106,10 @@ void YYBJ::BCXJ()
     Song &song = programSong();
     for (int i = 0; i < SongLineCount; ++i) {
         const auto li = std::size_t(i);
-        LineVolume[li] = lineVolumeFromText(YQYL[li]->text());
+        LineVolume[li] = soundingVolume(i);
         song.LineProgram[li] = lineProgramForListIndex(i, SYYQ[li]->listIndex());
         m.programs[li] = song.LineProgram[li];
-        m.volumes[li] = LineVolume[li];
+        m.volumes[li] = lineVolumeFromText(YQYL[li]->text());
     }
     m.depth = HScroll3->value();
     m.vibrato = Check1[0]->value() == 1;
@@ -117,7 +130,6 @@ void YYBJ::CXTSB()
     for (int i = 0; i < SongLineCount; ++i) {
         const auto li = std::size_t(i);
         song.LineProgram[li] = rec->programs[li];
-        LineVolume[li] = rec->volumes[li];
         YQYL[li]->setText(QString::number(rec->volumes[li]));
         YQYL_Click(i);
         SYYQ[li]->setListIndex(instrumentListIndex(i, rec->programs[li]));

@@ -103,6 +103,7 @@ void StepTimer::restart()
         return;
     }
     const Clock::time_point now = now_();
+    started_ = now;
     next_ = now + std::chrono::milliseconds(interval_);
     arm(now);
 }
@@ -147,13 +148,24 @@ void StepTimer::expire()
     // Armed before the handlers run, so that a handler that changes the
     // interval or stops the clock has the last word.
     arm(now);
+    runTick([this] { emit timeout(); });
+}
+
+void StepTimer::tickAtStart(const std::function<void()> &handler)
+{
+    ideal_ = started_;
+    runTick(handler);
+}
+
+void StepTimer::runTick(const std::function<void()> &handler)
+{
     // Restored afterwards, also for a tick that runs inside another's handler.
     const std::optional<Clock::time_point> outer = std::exchange(t_tick, ideal_);
 #ifndef NDEBUG
     watchNestedLoops();
     const int outerLevel = std::exchange(t_tickLoopLevel, QThread::currentThread()->loopLevel());
 #endif
-    emit timeout();
+    handler();
 #ifndef NDEBUG
     t_tickLoopLevel = outerLevel;
 #endif

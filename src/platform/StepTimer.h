@@ -58,6 +58,12 @@ public:
     // Release builds do nothing.
     static void expectNoTick(const char *what);
 
+    // Runs handler at once as the tick of the moment the countdown started,
+    // one interval before the first deadline: what it sends lies on the same
+    // grid as every later tick's. For a player whose first step sounds when
+    // it is started; call it right after starting the clock.
+    void tickAtStart(const std::function<void()> &handler);
+
     // Handles the expiry of the underlying timer: ticks when a deadline has
     // passed, else waits on. Public so that tests can drive it with a scripted
     // clock.
@@ -70,6 +76,8 @@ private:
     void restart();
     void arm(Clock::time_point now);
     void disarm();
+    // Runs handler as the tick whose deadline is ideal_.
+    void runTick(const std::function<void()> &handler);
 
     NowFunction now_;
     // Wakes the clock at the deadline to the microsecond: a kernel timer
@@ -82,6 +90,7 @@ private:
     bool enabled_ = false;
     Clock::time_point next_{};
     Clock::time_point ideal_{};
+    Clock::time_point started_{};
 };
 
 } // namespace dzq

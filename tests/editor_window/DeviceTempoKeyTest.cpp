@@ -2,6 +2,8 @@
 // messages.
 #include "YYBJFixture.h"
 
+#include "editor/core/MeasureRecord.h"
+
 #include <QTest>
 
 namespace dzq::test {
@@ -67,7 +69,8 @@ TEST_F(YYBJTest, ATypedVolumeNeverWidensItsRecordField)
 {
     w->YQYL[9]->setText(QStringLiteral("999"));
     w->YQYL_Click(9);
-    EXPECT_EQ(LineVolume[9], 255);
+    w->BCXJ();
+    EXPECT_EQ(takeMeasureRecord(*w->Strings, 0)->volumes[9], 255);
     w->HScroll3->setValue(10);
     // The depth sets where the expression starts; a volume sends it.
     env.take();

@@ -2,6 +2,7 @@
 #include "YYBJFixture.h"
 
 #include <QApplication>
+#include <QTest>
 
 #include "editor/core/MeasureRecord.h"
 #include "midi/Prepared.h"
@@ -9,6 +10,7 @@
 #include "platform/Resources.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace dzq::test {
 
@@ -91,6 +93,45 @@ TEST_F(Playback, AMeasureSoundsItsNotesChordsRestsHoldsAndDrumsStepByStep)
     EXPECT_TRUE(w->BZWJ->isEnabled());
     EXPECT_TRUE(contains(step, msg(0x80, 62, 0)));
     EXPECT_TRUE(contains(step, msg(0x86, 36 + 64, 0)));
+    EXPECT_FALSE(melodySounding());
+}
+
+TEST_F(Playback, ALoudAuditionSoundsAtTheLoudestOnTheClocksGridAndEndsWhenTheSongGetsShorter)
+{
+    // The last of three measures, its line volumes typed as 150.
+    fillChordTable(LoadResString(510));
+    QTest::mouseClick(w->CHARU, Qt::LeftButton);
+    QTest::mouseClick(w->CHARU, Qt::LeftButton);
+    w->HScroll1->setValue(2);
+    typeMelody(0, QStringLiteral("KC"));
+    typeMelody(1, QStringLiteral("CC"));
+    QTest::mouseClick(w->DJY1[0], Qt::LeftButton);
+    for (const std::size_t line : {0u, 1u, 7u}) {
+        w->YQYL[line]->lineEdit()->selectAll();
+        QTest::keyClicks(w->YQYL[line]->lineEdit(), QStringLiteral("150"));
+    }
+    env.take();
+    env.synth().recordTimes = true;
+    QTest::mouseClick(w->ST1, Qt::LeftButton);
+    deliverChordNotes();
+    const std::vector<uint32_t> step = env.take();
+    for (const uint32_t m : {msg(0x90, 60, 127), msg(0x91, 48, 127), msg(0x91, 52, 127), msg(0x91, 55, 127),
+                             uint32_t(percussionMsg(36, 127))})
+        EXPECT_TRUE(contains(step, m)) << std::hex << m;
+    // The first step belongs to the clock's start, an interval before its
+    // first deadline; the chord's last note follows 20 ms later.
+    const auto start = w->YYDS->nextDeadline() - std::chrono::milliseconds(214);
+    const auto &times = env.synth().sendTimes;
+    EXPECT_EQ(times.front(), start);
+    EXPECT_EQ(times.back(), start + std::chrono::milliseconds(20));
+
+    // Two measures from now on: the audition ends at the next step, and
+    // both play buttons are there again.
+    env.messages.inputs.push_back(QStringLiteral("1"));
+    QTest::mouseClick(w->ZDXJZS, Qt::LeftButton);
+    tick();
+    EXPECT_FALSE(w->YYDS->isEnabled());
+    EXPECT_TRUE(w->ST2->isEnabled());
     EXPECT_FALSE(melodySounding());
 }
 
