@@ -48,6 +48,15 @@ constexpr double EditorWaveVolume = double(0x7000) / double(0xFFFF);
 
 constexpr int SilencedNotes = 65;     // KeyBase + 0..64
 
+// The controllers the editor changes, as the keyboard window has them on a
+// fresh start: it never sets them on its melody channels, so they are what a
+// device starts with. Expression on every channel the editor plays, the
+// vibrato's modulation on channel 0 (the activation has set 1 and 2 to 0).
+constexpr int Expression = 11;
+constexpr int StartExpression = 127;
+constexpr std::array<int, 8> ExpressionChannels{0, 1, 2, 3, 4, 5, 6, 9};
+constexpr int Modulation = 1;
+
 } // namespace
 
 void YYBJ::Form_Load()
@@ -159,6 +168,11 @@ void YYBJ::closeSequence()
     const int device = keyboard_.selectedOutputDevice();
     if (device >= -1 && device != openMidiOutId())
         OpenMidiOut(device);
+    // An audition's end may have left expression 0 and the vibrato on: the
+    // keyboard's voices would be silent or wavering.
+    for (const int channel : ExpressionChannels)
+        MidiShortMsg(0xB0 + channel, Expression, StartExpression);
+    MidiShortMsg(0xB0, Modulation, 0);
     // The keyboard's rhythm has three lanes; the editor's fourth and fifth
     // percussion lines must not go on playing under it.
     for (int step = 0; step < RhythmSteps; ++step) {

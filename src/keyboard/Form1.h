@@ -263,6 +263,8 @@ public:
     void loadFirstRhythmFile();
     // Velocity of the rhythm volume box (0..127).
     int rhythmVelocity() const;
+    // The On flags of lanes 0..2 at steps 0..lastStep as the grid shows them.
+    void rhythmOnFromGrid(int lastStep);
     void BZA_Click(int i);
     void BZB_Click(int i);
     void BZC_Click(int i);

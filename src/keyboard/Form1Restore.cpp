@@ -2,7 +2,8 @@
 // device, the channel programs, the key, the tempo and the rhythm records with
 // this window and overwrites them while it plays; on its way out it asks this
 // window to put its instruments, volumes, key, tempo and rhythm back to a
-// fixed setup and to show itself again.
+// fixed setup, the rhythm sounding as its grid shows, and to show itself
+// again.
 #include "keyboard/Form1.h"
 
 #include "keyboard/core/Tempo.h"
@@ -21,6 +22,8 @@ constexpr int ChordVolume = 2;
 constexpr std::array<int, 3> ChordVoices{4, 35, 47};
 constexpr std::array<int, 3> MelodyVelocities{4, 3, 2};
 constexpr int RhythmVolume = 5;
+// The lanes' steps the fixed setup prepares: 0-15.
+constexpr int LastLaneStep = 15;
 
 } // namespace
 
@@ -49,10 +52,12 @@ void Form1::RestoreKeyboardDefaults()
     VsbVol->setListIndex(RhythmVolume);
 
     KeyBase = keyBaseForKeyIndex(YD->listIndex());
-    // The lanes' instruments at the rhythm volume over steps 0-15; which
-    // steps sound stays as it is.
+    // The lanes' instruments at the rhythm volume over steps 0-15, sounding
+    // where the grid shows a cell ticked: the editor's percussion lines wrote
+    // their own flags into the same records.
     for (int lane = 0; lane < 3; ++lane)
         LblInst_Click(lane);
+    rhythmOnFromGrid(LastLaneStep);
     if (const auto ms = stepMsForTempo(tempoListEntry(SD->listIndex())))
         StepMs = *ms;
     for (int v = 0; v < 3; ++v)

@@ -92,6 +92,16 @@ void setCellOn(int lane, int i, const CheckBox *cell)
 
 } // namespace
 
+void Form1::rhythmOnFromGrid(int lastStep)
+{
+    const std::array<const std::array<CheckBox *, RhythmCellCount> *, 3> lanes{&BZA, &BZB, &BZC};
+    for (std::size_t k = 0; k < 3; ++k)
+        for (int step = 0; step <= lastStep && step < RhythmCellCount; ++step) {
+            const CheckBox *box = (*lanes[k])[std::size_t(step)];
+            RhythmStepTable[k][std::size_t(step)].On = int16_t(box && box->value() == 1 ? -1 : 0);
+        }
+}
+
 void Form1::BZA_Click(int i) { setCellOn(0, i, BZA[std::size_t(i)]); }
 void Form1::BZB_Click(int i) { setCellOn(1, i, BZB[std::size_t(i)]); }
 void Form1::BZC_Click(int i) { setCellOn(2, i, BZC[std::size_t(i)]); }
@@ -172,10 +182,9 @@ void Form1::OpenJZwj()
             RhythmCell &cell = RhythmStepTable[k][std::size_t(step)];
             cell.Vol = int16_t(velocity);
             cell.Msg = percussionMsg(note, velocity);
-            const CheckBox *box = (*lanes[k])[std::size_t(step)];
-            cell.On = int16_t(box && box->value() == 1 ? -1 : 0);
         }
     }
+    rhythmOnFromGrid(RhythmLastStep);
     for (std::size_t record : {3u, 4u})
         for (int step = 0; step <= RhythmLastStep; ++step)
             RhythmStepTable[record][std::size_t(step)].On = 0;

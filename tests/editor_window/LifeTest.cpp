@@ -5,6 +5,9 @@
 #include "platform/Resources.h"
 
 #include <QCloseEvent>
+#include <QTest>
+
+#include <map>
 
 namespace dzq::test {
 
@@ -127,6 +130,41 @@ TEST_F(YYBJTest, LeavingHandsTheKeyboardItsDeviceRhythmAndDefaultsBack)
             EXPECT_EQ(RhythmStepTable[r][s].On, r >= 3 ? 0 : -1) << r << " " << s;
     deletePending();
     EXPECT_TRUE(w.isNull());
+}
+
+TEST_F(FromTheKeyboard, AfterTheEditorTheKeyboardsVoicesAndRhythmSoundAsOnAFreshStart)
+{
+    // The keyboard's grid: a kick on the first and third beats.
+    for (std::size_t cell : {0u, 8u})
+        QTest::mouseClick(form.BZA[cell], Qt::LeftButton);
+    // In the editor: its empty measure auditioned with vibrato and a rising
+    // crescendo, then back.
+    QTest::mouseClick(form.BJCK, Qt::LeftButton);
+    QTest::mouseClick(w->Check1[0], Qt::LeftButton);
+    QTest::mouseClick(w->Check1[1], Qt::LeftButton);
+    w->HScroll3->setFocus();
+    QTest::keyClick(w->HScroll3, Qt::Key_Right);
+    QTest::mouseClick(w->ST1, Qt::LeftButton);
+    while (w->YYDS->isEnabled())
+        w->YYDS_Timer();
+    QTest::mouseClick(w->TUICHU, Qt::LeftButton);
+
+    // G, then the rhythm for its 16 steps: channel 0 has what a device starts
+    // with (the keyboard sets neither), and the grid's kicks sound.
+    QTest::keyClick(form.SFYXYZ, Qt::Key_G);
+    QTest::mouseClick(form.BzQd, Qt::LeftButton);
+    for (int t = 0; t < 64; ++t)
+        form.BZDS_Timer();
+    std::map<int, int> channel0; // controller -> last value
+    int kicks = 0;
+    for (const uint32_t m : env.take()) {
+        if ((m & 0xFF) == 0xB0)
+            channel0[int(m >> 8 & 0xFF)] = int(m >> 16);
+        kicks += m == uint32_t(RhythmStepTable[0][0].Msg) ? 1 : 0;
+    }
+    EXPECT_EQ(channel0[11], 127);
+    EXPECT_EQ(channel0[1], 0);
+    EXPECT_EQ(kicks, 2);
 }
 
 TEST_F(YYBJTest, TheCloseBoxLeavesOnceLikeTheExitButton)
