@@ -8,7 +8,9 @@
 // with the window thread idle, once loaded as in (c).
 // The music editor's step player is measured the same way: a real editor
 // window (offscreen) plays a song with a snare on every fourth step at tempo
-// 255 (58 ms a step) on its own step clock; its other lines are silent.
+// 255 (58 ms a step) on its own step clock; its other lines are silent. Its
+// first step, played when the button starts the clock, is measured with the
+// others against the clock's start, and its deviation is shown on its own.
 // Usage: dzq_bench_grid [ticks]   (default 1000 per run)
 #include "BenchSupport.h"
 
@@ -26,6 +28,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -92,6 +95,7 @@ struct GridResult {
     std::vector<double> deviation; // ms
     std::vector<double> lateness;  // ms, of the ticks that played a step
     int missing = 0;
+    double first = std::nan("");   // ms, signed: the first hit's onset against its grid point
 };
 
 // What plays the snare: a clock, and what each of its ticks does after the
@@ -100,7 +104,8 @@ class Player {
 public:
     virtual ~Player() = default;
     virtual StepTimer &clock() = 0;
-    virtual void start() = 0;
+    // Starts the clock; true when the start itself struck the snare.
+    virtual bool start() = 0;
     virtual bool afterTick() = 0;
 };
 
@@ -121,10 +126,11 @@ public:
         AccompTick = 0;
     }
     StepTimer &clock() override { return clock_; }
-    void start() override
+    bool start() override
     {
         clock_.setInterval(kIntervalMs);
         clock_.setEnabled(true);
+        return false;
     }
     bool afterTick() override
     {
@@ -183,7 +189,11 @@ public:
     }
     ~EditorPlayer() override { w_->YYDS->setEnabled(false); }
     StepTimer &clock() override { return *w_->YYDS; }
-    void start() override { w_->ST2->setValue(1); }
+    bool start() override
+    {
+        w_->ST2->setValue(1);
+        return w_->PlayStep == 1;
+    }
     // The step just played.
     bool afterTick() override { return (w_->PlayStep - 1) % 4 == 0; }
 
@@ -221,8 +231,7 @@ GridResult runGrid(int ticks, bool loaded, const QString &soundfont, Rhythm what
     std::vector<Clock::time_point> stepIdeal;
     GridResult result;
     int tick = 0;
-    // The editor's first step sounds at the start, before any tick: the
-    // ticks that follow are measured.
+    bool startStruck = false;
     QObject::connect(&clock, &StepTimer::timeout, [&] {
         if (player->afterTick()) {
             stepIdeal.push_back(clock.idealTime());
@@ -236,7 +245,11 @@ GridResult runGrid(int ticks, bool loaded, const QString &soundfont, Rhythm what
     QTimer::singleShot(0, [&] {
         if (loaded)
             load.start();
-        player->start();
+        if (player->start()) {
+            startStruck = true;
+            stepIdeal.push_back(clock.idealTime());
+            result.lateness.push_back(ms(Clock::now() - clock.idealTime()));
+        }
     });
     QCoreApplication::exec();
     load.stop();
@@ -268,21 +281,24 @@ GridResult runGrid(int ticks, bool loaded, const QString &soundfont, Rhythm what
                kRate / 1e9;
     };
     // The delay: clock delay, the attack up to the threshold, all constant.
-    // The search starts from the clock delay (a hit sent outside a tick, as
-    // the editor's first step is, sounds earlier and is not measured).
+    // The search starts from the clock delay.
     std::vector<double> offsets;
     const double roughDelay = double(options.clockDelayMs) * kRate / 1000.0;
-    for (const auto ideal : stepIdeal) {
-        const int64_t onset = onsetNear(int64_t(gridFrame(ideal) + roughDelay));
+    bool firstFound = false;
+    for (std::size_t i = 0; i < stepIdeal.size(); ++i) {
+        const int64_t onset = onsetNear(int64_t(gridFrame(stepIdeal[i]) + roughDelay));
         if (onset < 0) {
             ++result.missing;
             continue;
         }
-        offsets.push_back(double(onset) - gridFrame(ideal));
+        offsets.push_back(double(onset) - gridFrame(stepIdeal[i]));
+        firstFound = firstFound || (i == 0 && startStruck);
     }
     const double delay = median(offsets);
     for (double o : offsets)
         result.deviation.push_back(std::abs(o - delay) * 1000.0 / kRate);
+    if (firstFound)
+        result.first = (offsets.front() - delay) * 1000.0 / kRate;
     std::printf("  constant delay tick -> onset: %.2f ms (clock delay %d ms + attack)\n", delay * 1000.0 / kRate,
                 options.clockDelayMs);
     return result;
@@ -310,12 +326,17 @@ int main(int argc, char **argv)
                   "snare onsets of the music editor's step player vs its step clock's grid, tempo 255 (58 ms)");
         const GridResult idle = runGrid(ticks, false, soundfont, what);
         const GridResult loaded = runGrid(ticks, true, soundfont, what);
-        std::printf("%-8s %6s %8s %12s %12s %12s %14s\n", "thread", "hits", "missing", "dev p50 ms", "dev p99 ms",
-                    "dev max ms", "hit late max");
-        for (const auto &[name, r] : {std::pair{"idle", &idle}, std::pair{"loaded", &loaded}})
-            std::printf("%-8s %6zu %8d %12.3f %12.3f %12.3f %14.3f\n", name, r->deviation.size(), r->missing,
-                        median(r->deviation), percentile(r->deviation, 99), maxOf(r->deviation),
-                        maxOf(r->lateness));
+        std::printf("%-8s %6s %8s %12s %12s %12s %14s %14s\n", "thread", "hits", "missing", "dev p50 ms", "dev p99 ms",
+                    "dev max ms", "hit late max", "first hit ms");
+        for (const auto &[name, r] : {std::pair{"idle", &idle}, std::pair{"loaded", &loaded}}) {
+            std::printf("%-8s %6zu %8d %12.3f %12.3f %12.3f %14.3f", name, r->deviation.size(), r->missing,
+                        median(r->deviation), percentile(r->deviation, 99), maxOf(r->deviation), maxOf(r->lateness));
+            // The keyboard's rhythm clock strikes nothing when it starts.
+            if (std::isnan(r->first))
+                std::printf(" %14s\n", "-");
+            else
+                std::printf(" %+14.3f\n", r->first);
+        }
         std::printf("target p99 <= 1 ms idle and loaded: %s (blocks of 64 frames: +-0.73 ms is the floor)\n",
                     verdict(percentile(idle.deviation, 99) <= 1 && percentile(loaded.deviation, 99) <= 1 &&
                             idle.missing == 0 && loaded.missing == 0));
