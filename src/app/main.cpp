@@ -7,6 +7,7 @@
 #include "midi/devices/PlatformMidiSystem.h"
 #include "platform/Resources.h"
 #include "platform/KeyRepeat.h"
+#include "platform/QtTexts.h"
 #include "platform/SingleInstance.h"
 #include "shared/Shared.h"
 #include "startup/DZQQD.h"
@@ -45,6 +46,9 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("dianziqin"));
     QApplication::setApplicationVersion(QStringLiteral(DZQ_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt's own boxes and dialogs speak Chinese like the windows, when Qt's
+    // translation is installed; without it they keep their English.
+    dzq::installChineseQtTexts();
     // A held note key sounds once and its release acts once, however late
     // the program reads the keyboard.
     dzq::useDetectableKeyRepeat();
