@@ -106,8 +106,8 @@ int main(int argc, char **argv)
         const QString text = problems.isEmpty() ? (first ? QString() : sound) : problems.join(QStringLiteral("；"));
         if (text.isEmpty())
             return;
+        // A text too long for the line shows whole in its tip.
         statusLine->setText(text);
-        statusLine->setToolTip(problems.join(QLatin1Char('\n')));
         shownStatus = text;
     };
 

@@ -32,9 +32,9 @@ constexpr int LastPlacedStep = 31;
 // Colours of the groups of four steps, in turn: magenta, green, blue, yellow.
 constexpr std::array<int, 4> GroupColours{13, 10, 9, 14};
 
-// Picture1 stands a little left of the line column's end; Picture3 at
-// Picture1's width + 175.
-constexpr int GridLeft = YYBJ::LineColumnWidth - 5;
+// Picture1 follows the line column; Picture3 stands at Picture1's width +
+// 175, just right of it.
+constexpr int GridLeft = YYBJ::LineColumnWidth;
 constexpr int SettingsPanelGap = 175;
 
 } // namespace

@@ -5,9 +5,9 @@
 //   top bar (y 4..60)     measure number XJZS with its labels, the bars of
 //                         music XJXSS, the time signature JPFL, and below
 //                         them the measure bar HScroll1 over the grid;
-//   line column (x 4..168, from GridTop)  per line: its name, instrument
+//   line column (x 2..173, from GridTop)  per line: its name, instrument
 //                         SYYQ and volume YQYL, on the line's row;
-//   grid Picture1 (x 170) seven melody boxes YF1, then the five percussion
+//   grid Picture1 (x 175) seven melody boxes YF1, then the five percussion
 //                         rows DJY1..DJY5, one row every 32 px;
 //   panel Picture3 (at Picture1's width + 175, 113 px wide)  key, tempo,
 //                         effects and depth, device, the settings and file
@@ -15,6 +15,8 @@
 //   bottom                clear / insert / number of measures under the line
 //                         column, the token explanation Label9 under the grid.
 #include "editor/YYBJ.h"
+
+#include "platform/TextFit.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -46,7 +48,7 @@ W *placed(W *w, const QRect &r, const QString &tip = {})
 
 QLabel *text(QWidget *parent, const QString &caption, const QRect &r)
 {
-    return placed(new QLabel(caption, parent), r);
+    return placed(makeLabel(caption, parent), r);
 }
 
 QPushButton *push(QWidget *parent, const QString &caption, const QRect &r, const QString &tip = {})
@@ -112,6 +114,7 @@ YYBJ::YYBJ(KeyboardWindowApi &keyboard, QWidget *parent) : QWidget(parent), keyb
     setWindowTitle(QStringLiteral("音乐编辑器"));
     setFont(fontOf(UiFamily, 12));
     setStyleSheet(QString::fromLatin1(StyleSheet));
+    keepTextsWhole(this);
 
     buildTopBar();
     buildGrid();
@@ -212,11 +215,11 @@ void YYBJ::buildLineColumn()
     for (std::size_t i = 0; i < SYYQ.size(); ++i) {
         const int y = GridTop + 2 + RowPitch * int(i);
         LineLabel[i] = text(this, i == 0 ? QStringLiteral("含颤音") : QStringLiteral("乐器%1").arg(i + 1),
-                            QRect(3, y, 42, 24));
-        SYYQ[i] = list(this, QRect(44, y, 78, 24), {}, false);
+                            QRect(2, y, 32, 24));
+        SYYQ[i] = list(this, QRect(35, y, 93, 24), {}, false);
         SYYQ[i]->setFont(small);
         SYYQ[i]->view()->setMinimumWidth(170);
-        YQYL[i] = list(this, QRect(123, y, 46, 24), volumes, true);
+        YQYL[i] = list(this, QRect(129, y, 45, 24), volumes, true);
         YQYL[i]->setFont(small);
     }
 

@@ -29,6 +29,7 @@
 
 #include "keyboard/core/KeyLayout.h"
 #include "platform/Resources.h"
+#include "platform/TextFit.h"
 #include "textbox/TransparentTextBox.h"
 
 #include <QFont>
@@ -118,7 +119,7 @@ QPlainTextEdit, QTextEdit { border: 1px solid #b0a084; border-radius: 3px; color
 
 QLabel *label(QWidget *parent, const QString &text, const QRect &r, Qt::Alignment align = Qt::AlignVCenter | Qt::AlignLeft)
 {
-    auto *l = new QLabel(text, parent);
+    QLabel *l = makeLabel(text, parent);
     l->setGeometry(r);
     l->setAlignment(align);
     return l;
@@ -216,6 +217,7 @@ Form1::Form1(QWidget *parent) : PictureWindow(parent)
     setFont(uiFont(12));
     setStyleSheet(QString::fromLatin1(StyleSheet));
     setPicture(QPixmap(resourceFile(QStringLiteral("pictures/form1.png"))));
+    keepTextsWhole(this);
 
     buildClocks();
     buildTabs();
@@ -479,6 +481,7 @@ void Form1::buildRecorder()
     Label8 = label(this, QStringLiteral("欢迎使用电子琴！电脑键盘和鼠标都能演奏，节奏与和弦随时相伴。        "),
                    QRect(244, 176, 156, 22));
     Label8->setObjectName(QStringLiteral("Label8"));
+    markScrollingText(Label8);
 }
 
 void Form1::buildCentre()

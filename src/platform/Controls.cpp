@@ -1,8 +1,12 @@
 #include "platform/Controls.h"
 
+#include "platform/TextFit.h"
+
 #include <QAbstractItemModel>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
 namespace dzq {
 
@@ -61,6 +65,21 @@ bool ChoiceList::setListIndex(int index)
     setCurrentIndex(index);
     emit clicked();
     return true;
+}
+
+void ChoiceList::paintEvent(QPaintEvent *event)
+{
+    if (isEditable()) {
+        QComboBox::paintEvent(event);
+        return;
+    }
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    option.currentText = elidedToRoom(this, option.currentText);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 void ChoiceList::setEditable(bool editable)

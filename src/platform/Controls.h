@@ -55,6 +55,10 @@ signals:
     // Text typed into the text part of an editable list.
     void changed();
 
+protected:
+    // A chosen item too long for the list is cut short with "…".
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     void keepNoSelection();
     bool typingEnds_ = false;

@@ -12,6 +12,7 @@
 #include "platform/MessageService.h"
 #include "platform/Resources.h"
 #include "platform/TextFile.h"
+#include "platform/TextFit.h"
 #include "score_entry/EntryFiles.h"
 #include "shared/Shared.h"
 #include "textbox/TransparentTextBox.h"
@@ -58,7 +59,7 @@ QFont uiFont(int pixelSize)
 
 QLabel *label(QWidget *parent, const char *name, const QString &text, const QRect &r)
 {
-    auto *l = new QLabel(text, parent);
+    QLabel *l = makeLabel(text, parent);
     l->setObjectName(QLatin1String(name));
     l->setGeometry(r);
     return l;
@@ -83,6 +84,7 @@ YYLR::YYLR(std::function<void()> showMainWindow, QWidget *parent)
     setFont(uiFont(13));
     setStyleSheet(QString::fromLatin1(StyleSheet));
     setPicture(QPixmap(resourceFile(QStringLiteral("pictures/yylr.png"))));
+    keepTextsWhole(this);
 
     Label2 = label(this, "Label2", QStringLiteral("请在这里输入歌曲名字"), QRect(24, 18, 156, 26));
     WJMC = new QLineEdit(QStringLiteral("歌名"), this);
