@@ -544,8 +544,9 @@ SoundResult playSound(const SoundCase &c)
         title = "Virtual MIDI Piano Keyboard";
     } else {
         writeSettings(data.path(), c.piano);
-        args = {c.program.empty() ? program() : c.program, "--data-dir", data.path().toStdString(), "--audio-driver",
-                "pulseaudio"};
+        // Its own choice of output, as a user gets it: PipeWire's own stream
+        // on PipeWire, PulseAudio on PulseAudio.
+        args = {c.program.empty() ? program() : c.program, "--data-dir", data.path().toStdString()};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
     }
     BusyCores busy(c.busy && !c.recovery);
@@ -819,7 +820,6 @@ int denseBench(const std::string &label, double seconds, bool busyCores)
         OwnStderr err;
         SynthOptions options;
         options.soundfont = QStringLiteral("/usr/share/sounds/sf2/FluidR3_GM.sf2");
-        options.audioDriver = QStringLiteral("pulseaudio");
         SynthDevice synth(options);
         if (synth.open() != MidiOk || synth.audioDriver().isEmpty()) {
             recorder.stop();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Benchmark (b), what a listener hears, in every case: on a private PulseAudio
-# server and on PipeWire's PulseAudio layer (started privately). First rounds of
-# one piano voice idle, this program and VMPK at its defaults one after the other,
+# server and on PipeWire with its PulseAudio layer (started privately; the program
+# plays through PipeWire's own stream, VMPK and the recorder through the layer).
+# First rounds of one piano voice idle, this program and VMPK at its defaults one after the other,
 # and the recovery from a burst of load; then the start-up voices idle and with one
 # busy process per core, one piano voice and VMPK busy, and the densest
 # accompaniment for a while.
