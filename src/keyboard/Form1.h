@@ -355,6 +355,7 @@ public:
     void YD_Change();
     void ComDevies_Click();
     void Check3_Click(int v);
+    void vibratoModulationFromBoxes();
     void SD_Click();
     void SD_LostFocus();
     void Option4_Click(int index);

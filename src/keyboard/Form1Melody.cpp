@@ -110,6 +110,16 @@ void Form1::Check3_Click(int v)
         MidiShortMsg(0xB0 + v, c.controller, on ? c.on : c.off);
 }
 
+void Form1::vibratoModulationFromBoxes()
+{
+    // Modulation is the one vibrato controller another window resets on the
+    // melody channels; a voice whose box is ticked wavers again.
+    const EffectController &modulation = VibratoControllers[0];
+    for (int v = 0; v < 3; ++v)
+        if (Check3[std::size_t(v)]->value() != 0)
+            MidiShortMsg(0xB0 + v, modulation.controller, modulation.on);
+}
+
 void Form1::SD_Click()
 {
     // Only a tempo of 40..140 sets the clocks: a box being typed into may hold

@@ -65,6 +65,9 @@ void Form1::RestoreKeyboardDefaults()
     MidiProgramChange(3, 0, Combo1->listIndex() - 1);
     MidiProgramChange(4, 0, Combo2->listIndex() - 1);
     MidiProgramChange(5, 0, Combo3->listIndex() - 1);
+    // The editor turned the melody channels' modulation off; a voice whose
+    // 颤音 box still shows ticked must sound so.
+    vibratoModulationFromBoxes();
 }
 
 void Form1::showKeyboardWindow()

@@ -137,6 +137,8 @@ TEST_F(FromTheKeyboard, AfterTheEditorTheKeyboardsVoicesAndRhythmSoundAsOnAFresh
     // The keyboard's grid: a kick on the first and third beats.
     for (std::size_t cell : {0u, 8u})
         QTest::mouseClick(form.BZA[cell], Qt::LeftButton);
+    // The second voice with vibrato, which the editor's activation turns off.
+    QTest::mouseClick(form.Check3[1], Qt::LeftButton);
     // In the editor: its empty measure auditioned with vibrato and a rising
     // crescendo, then back.
     QTest::mouseClick(form.BJCK, Qt::LeftButton);
@@ -155,15 +157,18 @@ TEST_F(FromTheKeyboard, AfterTheEditorTheKeyboardsVoicesAndRhythmSoundAsOnAFresh
     QTest::mouseClick(form.BzQd, Qt::LeftButton);
     for (int t = 0; t < 64; ++t)
         form.BZDS_Timer();
-    std::map<int, int> channel0; // controller -> last value
+    std::map<int, int> channel0, channel1; // controller -> last value
     int kicks = 0;
     for (const uint32_t m : env.take()) {
         if ((m & 0xFF) == 0xB0)
             channel0[int(m >> 8 & 0xFF)] = int(m >> 16);
+        if ((m & 0xFF) == 0xB1)
+            channel1[int(m >> 8 & 0xFF)] = int(m >> 16);
         kicks += m == uint32_t(RhythmStepTable[0][0].Msg) ? 1 : 0;
     }
     EXPECT_EQ(channel0[11], 127);
     EXPECT_EQ(channel0[1], 0);
+    EXPECT_EQ(channel1[1], 75); // as its ticked box shows
     EXPECT_EQ(kicks, 2);
 }
 
