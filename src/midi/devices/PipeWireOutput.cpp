@@ -71,7 +71,7 @@ struct PipeWireOutput::Impl {
     std::mutex renderLock;
     std::atomic<int64_t> lastProcess{0}; // steady ns of the graph's last request
     std::atomic<int> cycleFrames{0};     // the graph's cycle in frames of our rate
-    spa_io_position *position = nullptr; // the graph's clock, read in the cycle
+    std::atomic<spa_io_position *> position{nullptr}; // the graph's clock, read in the cycle
 
     // The loop's thread only.
     int syncSeq = -1;
@@ -83,14 +83,7 @@ struct PipeWireOutput::Impl {
 
     void setState(State s)
     {
-        if (state == s)
-            return;
-        {
-            std::lock_guard<std::mutex> lock(decidedLock);
-            state = s;
-        }
-        decided.notify_all();
-        if (changed)
+        if (state.exchange(s) != s && changed)
             changed();
     }
     // The first attempt found a server with a sink, or none.
@@ -334,7 +327,7 @@ void PipeWireOutput::Impl::process(void *self)
     data.chunk->size = uint32_t(frames * stride);
     pw_stream_queue_buffer(d->stream, b);
     d->lastProcess = steadyNanos();
-    if (const spa_io_position *p = d->position; p && p->clock.rate.denom > 0)
+    if (const spa_io_position *p = d->position.load(std::memory_order_relaxed); p && p->clock.rate.denom > 0)
         d->cycleFrames = int(p->clock.duration * uint64_t(d->options.sampleRate) / p->clock.rate.denom);
 }
 
@@ -360,6 +353,7 @@ PipeWireOutput::PipeWireOutput(const Options &options, Render render, std::funct
     d->loop = pw_thread_loop_new("dzq-audio", nullptr);
     if (!d->loop) {
         d->state = State::NoServer;
+        d->decide();
         return;
     }
     // The realtime configuration raises the graph's thread; it also lowers
@@ -371,6 +365,7 @@ PipeWireOutput::PipeWireOutput(const Options &options, Render render, std::funct
     setpriority(PRIO_PROCESS, 0, nice);
     if (!d->context) {
         d->state = State::NoServer;
+        d->decide();
         return;
     }
     pw_loop *l = pw_thread_loop_get_loop(d->loop);
@@ -387,6 +382,7 @@ PipeWireOutput::PipeWireOutput(const Options &options, Render render, std::funct
         d->dropConnection();
         pw_thread_loop_unlock(d->loop);
         d->state = State::NoServer;
+        d->decide();
     }
 }
 
