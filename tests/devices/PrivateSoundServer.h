@@ -214,7 +214,8 @@ public:
                waitUntil([&] { return pactl({QStringLiteral("info")}); }, 5000) &&
                pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
                       QStringLiteral("sink_name=vsink")}) &&
-               pactl({QStringLiteral("set-default-sink"), QStringLiteral("vsink")});
+               // The sink is announced a moment after the module is loaded.
+               waitUntil([&] { return pactl({QStringLiteral("set-default-sink"), QStringLiteral("vsink")}); }, 5000);
     }
     // As a crash would: the server and its companions are gone at once.
     void stop()
