@@ -40,6 +40,7 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <dlfcn.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -692,6 +693,46 @@ SoundResult soundCase(const SoundCase &c)
     return r;
 }
 
+// How often the whole machine held up a thread that only sleeps 1 ms at a
+// time, at the highest priority it may have, for more than kStallMs: what no
+// program's output avoids with a smaller buffer (a virtual machine's host
+// holding its processors, say).
+class StallWatch {
+public:
+    static constexpr double kStallMs = 35;
+    StallWatch()
+        : thread_([this] {
+              sched_param param{};
+              param.sched_priority = 80;
+              pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+              while (!done_) {
+                  const auto due = Clock::now() + std::chrono::milliseconds(1);
+                  std::this_thread::sleep_until(due);
+                  stalls_ += bench::ms(Clock::now() - due) > kStallMs;
+              }
+          })
+    {
+    }
+    ~StallWatch() { stop(); }
+    // Stalls a minute until now.
+    double stop()
+    {
+        if (thread_.joinable()) {
+            done_ = true;
+            thread_.join();
+            perMinute_ = stalls_ * 60e3 / bench::ms(Clock::now() - started_);
+        }
+        return perMinute_;
+    }
+
+private:
+    Clock::time_point started_ = Clock::now();
+    std::atomic<bool> done_{false};
+    std::atomic<int> stalls_{0};
+    double perMinute_ = 0;
+    std::thread thread_;
+};
+
 // Rounds of one piano voice idle, this program and VMPK at its defaults (and
 // the program in $DZQ_BENCH_BEFORE, an earlier build) one after the other in
 // a turning order, then the recovery case of each program; a table of the
@@ -702,6 +743,8 @@ int roundsBench(const std::string &server, int rounds, int presses, const std::v
     const bool before = beforeProgram && *beforeProgram;
     struct Round {
         SoundResult ours, vmpk, earlier, oursRecovery, earlierRecovery;
+        double stalls = 0;
+        std::string load;
     };
     std::vector<Round> done;
     for (int r = 1; r <= rounds; ++r) {
@@ -723,8 +766,11 @@ int roundsBench(const std::string &server, int rounds, int presses, const std::v
         if (before)
             order.emplace_back(&earlier, &round.earlier);
         std::rotate(order.begin(), order.begin() + (r - 1) % int(order.size()), order.end());
+        StallWatch watch;
         for (auto &[c, result] : order)
             *result = soundCase(*c);
+        round.stalls = watch.stop();
+        round.load = loadAverage();
         SoundCase recovery = ours;
         recovery.label = server + ", recovery" + in;
         recovery.recovery = true;
@@ -739,13 +785,14 @@ int roundsBench(const std::string &server, int rounds, int presses, const std::v
 
     const double burstEnd = kBeforeBurstS + kBurstS;
     std::printf("\n%s, rounds: one piano voice idle, p50 ms and gapped presses; recovery: p50 of the 30 s after the "
-                "burst against the round's idle p50\n",
-                server.c_str());
+                "burst against the round's idle p50; stalls: a minute, the whole machine holding up a sleeping "
+                "thread > %.0f ms during the round's idle cases; load average at the round's end\n",
+                server.c_str(), StallWatch::kStallMs);
     std::printf("%-6s %9s %9s %7s %13s %11s %11s", "round", "ours p50", "VMPK p50", "ratio", "gapped o/V",
                 "after p50", "after/idle");
     if (before)
         std::printf(" %11s %9s %11s %11s", "before p50", "gapped b", "b. after", "b.after/idle");
-    std::printf("\n");
+    std::printf(" %9s  %s\n", "stalls", "load average");
     bool halfAndFewerGaps = true, recovered = true;
     for (size_t i = 0; i < done.size(); ++i) {
         const Round &r = done[i];
@@ -760,7 +807,7 @@ int roundsBench(const std::string &server, int rounds, int presses, const std::v
             std::printf(" %11.1f %9d %11.1f %10.0f%%", earlier, gapped(r.earlier.presses), earlierAfter,
                         earlier > 0 ? 100 * (earlierAfter / earlier - 1) : 0);
         }
-        std::printf("\n");
+        std::printf(" %9.1f  %s\n", r.stalls, r.load.c_str());
         const bool ran = r.ours.ran && r.vmpk.ran && r.oursRecovery.ran;
         halfAndFewerGaps = halfAndFewerGaps && ran && ours <= vmpk / 2 && gOurs <= gVmpk;
         recovered = recovered && ran && after <= ours * 1.2;
