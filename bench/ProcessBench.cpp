@@ -12,7 +12,8 @@
 //                           program reported. --piano: one piano voice (preset
 //                           F1); --busy: one busy process per core; --vmpk:
 //                           VMPK on its own FluidSynth at its default settings
-//                           instead of this program.
+//                           instead of this program; --recovery: the recovery
+//                           case of the rounds below.
 //   rounds [presses] [opts] (b) --rounds N rounds (3) of one piano voice idle,
 //                           this program and VMPK one after the other (and an
 //                           earlier build, $DZQ_BENCH_BEFORE), then the
@@ -929,6 +930,8 @@ int main(int argc, char **argv)
             c.busy = true;
         else if (a == "--vmpk")
             c.vmpk = true;
+        else if (a == "--recovery")
+            c.recovery = true;
         else if (a == "--rounds" && i + 1 < argc)
             rounds = std::max(1, std::atoi(argv[++i]));
         else if (a == "--header")
@@ -961,7 +964,7 @@ int main(int argc, char **argv)
         return 0;
     std::fprintf(stderr,
                  "usage: %s startup [runs]\n"
-                 "       %s sound [presses] [--label TEXT] [--piano] [--busy] [--vmpk] [--header] [-- program options]\n"
+                 "       %s sound [presses] [--label TEXT] [--piano] [--busy] [--vmpk] [--recovery] [--header] [-- program options]\n"
                  "       %s rounds [presses] [--rounds N] [--label SERVER] [-- program options]\n"
                  "       %s dense [seconds] [--label TEXT] [--busy]\n"
                  "       %s header\n",
