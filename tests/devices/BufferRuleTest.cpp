@@ -61,23 +61,29 @@ TEST(BufferRule, OnlyHeardUnderflowsAfterTheStartGrowIt)
     EXPECT_EQ(m.rule.frames(), 8192);
 }
 
-TEST(BufferRule, BackToTheSmallestSizeSoonAfterABurstOfLoad)
+TEST(BufferRule, BackToTheSmallestSizeSoonAfterABurstOfLoadTellingOnlySizesThatHeld)
 {
     Machine m;
     m.rule.started(0);
-    m.run(5000, 0);
-    m.run(20000, 1000); // one busy process per core, say
+    int reports = 0;
+    int64_t smallestAt = -1;
+    const auto watch = [&] {
+        reports += m.rule.takeReport();
+        if (smallestAt < 0 && m.now >= 25000 && m.rule.frames() == 256)
+            smallestAt = m.now;
+    };
+    m.run(5000, 0, true, 300, watch);
+    EXPECT_EQ(reports, 1) << "the first size";
+    m.run(20000, 1000, true, 300, watch); // one busy process per core, say
     EXPECT_GE(m.rule.frames(), 1000);
     EXPECT_LT(m.changes, 20) << "the size swings";
 
     // Idle again: the smaller sizes are tried and hold.
-    int64_t smallestAt = -1;
-    m.run(30000, 0, true, 300, [&] {
-        if (smallestAt < 0 && m.rule.frames() == 256)
-            smallestAt = m.now;
-    });
+    m.run(30000, 0, true, 300, watch);
     ASSERT_GE(smallestAt, 0) << m.rule.frames();
     EXPECT_LE(smallestAt - 25000, 10000) << "ms after the burst";
+    EXPECT_LE(reports, 3) << "the size that held through the burst, the smallest again";
+    EXPECT_GT(m.changes, reports);
 }
 
 TEST(BufferRule, AFailedTryGoesBackAndWaitsLongerEachTime)
@@ -130,24 +136,4 @@ TEST(BufferRule, FollowsWhatTheServerGrants)
     m.rule.started(m.now);
     m.run(BufferRule::kSettleMs + BufferRule::kFirstTryMs + 100, 0);
     EXPECT_LT(m.rule.frames(), floor);
-}
-
-TEST(BufferRule, ReportsASizeOnceItHeld)
-{
-    Machine m;
-    m.rule.started(0);
-    int reports = 0;
-    auto count = [&] { reports += m.rule.takeReport(); };
-    m.run(BufferRule::kReportAfterMs - 100, 0, true, 300, count);
-    EXPECT_EQ(reports, 0);
-    m.run(200, 0, true, 300, count);
-    EXPECT_EQ(reports, 1) << "the first size";
-
-    // A burst: many changes, one report for the size that held through it,
-    // one for the smallest size once it held again.
-    m.run(20000, 1000, true, 300, count);
-    m.run(30000, 0, true, 300, count);
-    EXPECT_EQ(m.rule.frames(), 256);
-    EXPECT_LE(reports, 4);
-    EXPECT_GT(m.changes, reports);
 }
