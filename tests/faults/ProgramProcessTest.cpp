@@ -1,5 +1,6 @@
 // The program itself, started as a user starts it, on a machine at its
-// worst: a data folder that cannot even be made, no audio output. The
+// worst: a data folder that cannot even be made, no audio output, no Qt
+// translations. The
 // start-up window hands over to the main window, which opens the built-in
 // synthesizer and sends its start-up programs; the problems are named on the
 // way, and the program keeps running. And its sound server going away and
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,9 +38,22 @@ TEST(ProgramProcess, StartsWithoutDataFolderOrAudioOutputAndKeepsRunning)
     blocker.close();
     const QString dataDir = tmp.filePath(QStringLiteral("blocker/数据"));
     const QString log = tmp.filePath(QStringLiteral("midi.log"));
+    // A copy of the program whose qt.conf sends Qt to an empty translations
+    // folder, as on a machine without qt6-translations-l10n.
+    const QString bin = tmp.filePath(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(bin) && QDir().mkpath(tmp.filePath(QStringLiteral("translations"))));
+    const QString copy = bin + QStringLiteral("/dianziqin");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DZQ_BINARY_DIR "/src/app/dianziqin"), copy));
+    QFile conf(bin + QStringLiteral("/qt.conf"));
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write(QStringLiteral("[Paths]\nPlugins=%1\nTranslations=%2\n")
+                   .arg(QLibraryInfo::path(QLibraryInfo::PluginsPath), tmp.filePath(QStringLiteral("translations")))
+                   .toUtf8());
+    conf.close();
     ASSERT_TRUE(program.start({QStringLiteral("--data-dir"), dataDir, QStringLiteral("--audio-driver"),
                                QStringLiteral("none"), QStringLiteral("--soundfont"), test::testSoundfont(),
-                               QStringLiteral("--midi-log"), log}));
+                               QStringLiteral("--midi-log"), log},
+                              copy));
     // The start-up window shows for three seconds; the main window then
     // reports its synthesizer.
     EXPECT_TRUE(program.mainWindowUp()) << program.errors.toStdString();

@@ -35,9 +35,10 @@ public:
     ProgramProcess(const ProgramProcess &) = delete;
     ProgramProcess &operator=(const ProgramProcess &) = delete;
 
-    bool start(const QStringList &args)
+    // program: the binary to run, by default the one just built.
+    bool start(const QStringList &args, const QString &program = QStringLiteral(DZQ_BINARY_DIR "/src/app/dianziqin"))
     {
-        process.start(QStringLiteral(DZQ_BINARY_DIR "/src/app/dianziqin"), args);
+        process.start(program, args);
         return process.waitForStarted(5000);
     }
     // Waits until standard error has said text at least count times.
