@@ -41,6 +41,7 @@ struct SynthRun {
     std::unique_ptr<SynthDevice> synth;
     std::vector<float> out;
     int64_t frames = 0;
+    std::chrono::nanoseconds lost{0}; // time the server ran dry: it passed, no frame was rendered
 
     SynthRun()
     {
@@ -52,7 +53,7 @@ struct SynthRun {
     }
     void renderFrames(int64_t count)
     {
-        now = t0 + timeOfFrame(frames);
+        now = t0 + lost + timeOfFrame(frames);
         out.resize(out.size() + size_t(count) * 2);
         synth->render(out.data() + 2 * frames, int(count));
         frames += count;
@@ -60,7 +61,7 @@ struct SynthRun {
     // Renders every period that starts before t, then sets the clock to t.
     void renderUntil(std::chrono::nanoseconds t)
     {
-        while (timeOfFrame(frames) < t)
+        while (lost + timeOfFrame(frames) < t)
             renderFrames(kPeriod);
         now = t0 + t;
     }
@@ -132,6 +133,26 @@ TEST_F(SynthTiming, TickMessagesSoundOnTheClockGridHoweverLateTheTickRan)
 
     SynthRun reference;
     reference.applyAt(plan, run.frames);
+    EXPECT_GT(rms(run.out), 1e-3);
+    EXPECT_LT(maxDifference(run.out, reference.out), 1e-6);
+}
+
+TEST_F(SynthTiming, AfterTheServerRanDryTicksSoundOnTheGridOfTheFramesPlayedSince)
+{
+    StepTimer timer(nullptr, [this] { return run.now; });
+    QObject::connect(&timer, &StepTimer::timeout, [] { MidiShortMsg(0x99, 0x26, 0x64); });
+    timer.setInterval(1800);
+    timer.setEnabled(true);
+    run.renderUntil(200ms);
+    // A quarter of a second with nothing asked for: the frames after it play
+    // that much later than their count says.
+    run.lost = 250ms;
+    run.renderUntil(1800ms);
+    timer.expire();
+    run.renderUntil(2400ms);
+
+    SynthRun reference;
+    reference.applyAt({{blockNearest(1800ms + std::chrono::milliseconds(kDelayMs) - run.lost), 0x642699}}, run.frames);
     EXPECT_GT(rms(run.out), 1e-3);
     EXPECT_LT(maxDifference(run.out, reference.out), 1e-6);
 }

@@ -98,9 +98,9 @@ constexpr int kPedals[] = {64, 66}; // sustain and sostenuto hold notes past the
 // FluidSynth renders in blocks of this many frames; a message takes effect at
 // the start of a block.
 constexpr int kBlock = 64;
-// The audio clock may run this much slower than the steady clock (a sound
-// card's crystal); the time of the audio periods is followed that fast.
-constexpr double kClockCreep = 2e-4;
+// How long an earliest period is remembered, in seconds: the audio clock is
+// the earliest of the periods of the last one to two of these.
+constexpr double kOriginMemory = 0.5;
 
 int64_t nanos(std::chrono::steady_clock::time_point t)
 {
@@ -189,6 +189,8 @@ struct SynthDevice::Impl {
     int64_t framesDone = 0;                      // frames rendered so far
     double periodOrigin = 0;                     // steady ns at which frame 0 was rendered
     bool haveOrigin = false;
+    double earliestNow = 0, earliestBefore = 0;  // the earliest origin of this stretch and of the last
+    int64_t stretchFrom = 0;                     // frame at which this stretch began
 
     // The soundfont is read in the background from the constructor on (the
     // default one takes a sixth of a second, while the start-up window shows
@@ -396,11 +398,21 @@ void SynthDevice::Impl::applyDue(int64_t blockStart)
 template <class Write> void SynthDevice::Impl::process(int frames, Write &&write)
 {
     // Frame framesDone is rendered now. Periods are rendered late by varying
-    // amounts but never early, so the earliest origin seen is the audio
-    // clock's; it may rise slowly, as a sound card's clock may be slow.
+    // amounts, so the earliest origin seen lately is the audio clock's. Only
+    // lately: the clock moves later for good whenever the server runs dry (it
+    // plays silence, and the next period at once), and a slow sound card's
+    // clock drifts; an origin kept for ever would put every timed message
+    // later by all the time lost since the start.
     const double rate = options.sampleRate;
     const double origin = double(nowNanos()) - double(framesDone) * 1e9 / rate;
-    periodOrigin = haveOrigin ? std::min(periodOrigin + frames * 1e9 / rate * kClockCreep, origin) : origin;
+    if (!haveOrigin || framesDone - stretchFrom >= int64_t(kOriginMemory * rate)) {
+        earliestBefore = haveOrigin ? earliestNow : origin;
+        earliestNow = origin;
+        stretchFrom = framesDone;
+    } else {
+        earliestNow = std::min(earliestNow, origin);
+    }
+    periodOrigin = std::min(earliestBefore, earliestNow);
     haveOrigin = true;
     const int64_t end = framesDone + frames;
     int64_t position = framesDone;
