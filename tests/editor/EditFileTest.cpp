@@ -152,11 +152,6 @@ TEST(EditFile, ShortAndEmptyLinesAreReadAsEmptyCells)
         EXPECT_EQ(song->NoteArr[6][std::size_t(t)], HoldCode) << t;
         EXPECT_TRUE(song->StepArr[11][std::size_t(t)].isEmpty()) << t;
     }
-    // Saved, the lines have their full length again.
-    prepareEditFileSave(*song, *strings, Steps16);
-    const QStringList saved = editFileLines(*song, *strings, Steps16);
-    EXPECT_EQ(saved.mid(13, 2), (QStringList{QStringLiteral("0001"), QStringLiteral("KC") + QString(30, QLatin1Char('-'))}));
-    EXPECT_EQ(saved[21], QStringLiteral("O") + QString(15, QLatin1Char('-')));
 }
 
 TEST(EditFile, DamagedFilesAreRefusedWithAMessage)

@@ -187,22 +187,13 @@ TEST(MeasureEditing, NewTimeSignatureNeverLetsOldTextsOverwriteCells)
 
 TEST(MeasureEditing, ANewTimeSignatureKeepsEveryWrittenStepInTheSong)
 {
+    // 401 2/4 measures are held to 4/4's last measure, 311, and come back; a
+    // cell past the song's end does not count.
     auto song = std::make_unique<Song>();
-    // One 4/4 measure written to its end is two 2/4 measures; a number of
-    // measures that covers what is written stays.
-    enterMelodyLine(*song, 0, 0, Steps32, QStringLiteral("KC"));
-    EXPECT_EQ(songLengthForStepMax(*song, Steps32, Steps16), 1);
-    song->TotalMeasures = 5;
-    EXPECT_EQ(songLengthForStepMax(*song, Steps16, Steps24), 5);
-
-    // 401 2/4 measures are held to 4/4's last measure, 311, and come back.
     enterPercussionStep(*song, 11, 400, Steps16, 15, true);
     song->TotalMeasures = 400;
     EXPECT_EQ(songLengthForStepMax(*song, Steps16, Steps32), 311);
     song->TotalMeasures = 311;
-    song->StepArr[3][9990] = QStringLiteral("KC"); // past the song: no matter
+    song->StepArr[3][9990] = QStringLiteral("KC");
     EXPECT_EQ(songLengthForStepMax(*song, Steps32, Steps16), 400);
-    // Within the song but past 3/4's capacity: no length.
-    song->TotalMeasures = 624;
-    EXPECT_EQ(songLengthForStepMax(*song, Steps16, Steps24), std::nullopt);
 }

@@ -132,16 +132,17 @@ TEST_F(YYBJTest, LeavingHandsTheKeyboardItsDeviceRhythmAndDefaultsBack)
     EXPECT_TRUE(w.isNull());
 }
 
-TEST_F(FromTheKeyboard, AfterTheEditorTheKeyboardsVoicesAndRhythmSoundAsOnAFreshStart)
+TEST_F(FromTheKeyboard, AfterTheEditorTheKeyboardSoundsAsOnAFreshStartAndSavesTheEditorsRecording)
 {
     // The keyboard's grid: a kick on the first and third beats.
     for (std::size_t cell : {0u, 8u})
         QTest::mouseClick(form.BZA[cell], Qt::LeftButton);
     // The second voice with vibrato, which the editor's activation turns off.
     QTest::mouseClick(form.Check3[1], Qt::LeftButton);
-    // In the editor: its empty measure auditioned with vibrato and a rising
-    // crescendo, then back.
+    // In the editor: a recording, and its empty measure auditioned with
+    // vibrato and a rising crescendo, then back.
     QTest::mouseClick(form.BJCK, Qt::LeftButton);
+    QTest::mouseClick(w->LUYINJI[2], Qt::LeftButton);
     QTest::mouseClick(w->Check1[0], Qt::LeftButton);
     QTest::mouseClick(w->Check1[1], Qt::LeftButton);
     w->HScroll3->setFocus();
@@ -151,24 +152,29 @@ TEST_F(FromTheKeyboard, AfterTheEditorTheKeyboardsVoicesAndRhythmSoundAsOnAFresh
         w->YYDS_Timer();
     QTest::mouseClick(w->TUICHU, Qt::LeftButton);
 
+    // The recording stopped with the editor waits for the keyboard window's save.
+    EXPECT_EQ(env.media.take().last(), QStringLiteral("STOP NN"));
+    const QString name = data.filePath(QStringLiteral("编辑器录音.wav"));
+    env.dialogs.answers.push_back(name);
+    QTest::mouseClick(form.BcLY, Qt::LeftButton);
+    EXPECT_EQ(env.media.take(), (QStringList{QStringLiteral("stop NN"), "save NN " + name, QStringLiteral("close NN")}));
+
     // G, then the rhythm for its 16 steps: channel 0 has what a device starts
     // with (the keyboard sets neither), and the grid's kicks sound.
     QTest::keyClick(form.SFYXYZ, Qt::Key_G);
     QTest::mouseClick(form.BzQd, Qt::LeftButton);
     for (int t = 0; t < 64; ++t)
         form.BZDS_Timer();
-    std::map<int, int> channel0, channel1; // controller -> last value
+    std::map<uint32_t, int> last; // status and controller -> last value
     int kicks = 0;
     for (const uint32_t m : env.take()) {
-        if ((m & 0xFF) == 0xB0)
-            channel0[int(m >> 8 & 0xFF)] = int(m >> 16);
-        if ((m & 0xFF) == 0xB1)
-            channel1[int(m >> 8 & 0xFF)] = int(m >> 16);
+        if ((m & 0xF0) == 0xB0)
+            last[m & 0xFFFF] = int(m >> 16);
         kicks += m == uint32_t(RhythmStepTable[0][0].Msg) ? 1 : 0;
     }
-    EXPECT_EQ(channel0[11], 127);
-    EXPECT_EQ(channel0[1], 0);
-    EXPECT_EQ(channel1[1], 75); // as its ticked box shows
+    EXPECT_EQ(last[msg(0xB0, 11, 0)], 127);
+    EXPECT_EQ(last[msg(0xB0, 1, 0)], 0);
+    EXPECT_EQ(last[msg(0xB1, 1, 0)], 75); // as its ticked box shows
     EXPECT_EQ(kicks, 2);
 }
 

@@ -103,17 +103,14 @@ TEST_F(YYBJTest, TypingWhileTheSongPlaysReachesTheMeasureItWasTypedIn)
     w->ST2->click();
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    const auto playTo = [this](int step) {
-        while (w->PlayStep < step)
-            w->YYDS_Timer();
-    };
 
     // Typed into measure 0, the box keeping the focus, while playback enters
     // measure 1 and applies its record.
     QLineEdit *box = w->YF1[0];
     box->setFocus();
     QTest::keyClicks(box, QStringLiteral("kd"));
-    playTo(17);
+    while (w->PlayStep < 17)
+        w->YYDS_Timer();
     EXPECT_EQ(cells(0, 0, 1), QStringList{QStringLiteral("KD")});
     EXPECT_EQ(cells(0, 16, 1), QStringList{QStringLiteral("KE")});
 
@@ -124,7 +121,8 @@ TEST_F(YYBJTest, TypingWhileTheSongPlaysReachesTheMeasureItWasTypedIn)
     other.show();
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    playTo(33);
+    while (w->PlayStep < 33)
+        w->YYDS_Timer();
     EXPECT_EQ(cells(0, 16, 2), (QStringList{QStringLiteral("HC"), QStringLiteral("--")}));
 }
 

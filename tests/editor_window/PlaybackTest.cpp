@@ -48,7 +48,13 @@ TEST_F(Playback, AMeasureSoundsItsNotesChordsRestsHoldsAndDrumsStepByStep)
     typeMelody(1, QStringLiteral("CC"));
     w->DJY1[0]->setValue(1);
     w->DJY3[2]->setValue(1);
+    // The chord and drum lines' volumes typed as 150 sound at the loudest.
+    for (const std::size_t line : {1u, 7u}) {
+        w->YQYL[line]->lineEdit()->selectAll();
+        QTest::keyClicks(w->YQYL[line]->lineEdit(), QStringLiteral("150"));
+    }
     env.take();
+    env.synth().recordTimes = true;
 
     w->ST1->click();
     EXPECT_TRUE(w->YYDS->isEnabled());
@@ -63,9 +69,14 @@ TEST_F(Playback, AMeasureSoundsItsNotesChordsRestsHoldsAndDrumsStepByStep)
     EXPECT_TRUE(contains(step, msg(0xB5, 11, 120)));
     EXPECT_TRUE(contains(step, msg(0x90, 60, 80)));
     for (const int note : {48, 52, 55})
-        EXPECT_TRUE(contains(step, msg(0x91, note, 80))) << note;
-    EXPECT_TRUE(contains(step, uint32_t(percussionMsg(36, 80))));
+        EXPECT_TRUE(contains(step, msg(0x91, note, 127))) << note;
+    EXPECT_TRUE(contains(step, uint32_t(percussionMsg(36, 127))));
     EXPECT_EQ(w->PlayStep, 1);
+    // The step belongs to the clock's start, an interval before its first
+    // deadline; the chord's last note follows 20 ms later.
+    const auto start = w->YYDS->nextDeadline() - std::chrono::milliseconds(214);
+    EXPECT_EQ(env.synth().sendTimes.front(), start);
+    EXPECT_EQ(env.synth().sendTimes.back(), start + std::chrono::milliseconds(20));
 
     // Step 1 holds; step 2 rests: middle C ends and nothing starts.
     step = tick();
@@ -96,37 +107,14 @@ TEST_F(Playback, AMeasureSoundsItsNotesChordsRestsHoldsAndDrumsStepByStep)
     EXPECT_FALSE(melodySounding());
 }
 
-TEST_F(Playback, ALoudAuditionSoundsAtTheLoudestOnTheClocksGridAndEndsWhenTheSongGetsShorter)
+TEST_F(Playback, AnAuditionCutShortByAShorterSongOffersBothPlayButtonsAgain)
 {
-    // The last of three measures, its line volumes typed as 150.
-    fillChordTable(LoadResString(510));
     QTest::mouseClick(w->CHARU, Qt::LeftButton);
     QTest::mouseClick(w->CHARU, Qt::LeftButton);
     w->HScroll1->setValue(2);
     typeMelody(0, QStringLiteral("KC"));
-    typeMelody(1, QStringLiteral("CC"));
-    QTest::mouseClick(w->DJY1[0], Qt::LeftButton);
-    for (const std::size_t line : {0u, 1u, 7u}) {
-        w->YQYL[line]->lineEdit()->selectAll();
-        QTest::keyClicks(w->YQYL[line]->lineEdit(), QStringLiteral("150"));
-    }
-    env.take();
-    env.synth().recordTimes = true;
     QTest::mouseClick(w->ST1, Qt::LeftButton);
-    deliverChordNotes();
-    const std::vector<uint32_t> step = env.take();
-    for (const uint32_t m : {msg(0x90, 60, 127), msg(0x91, 48, 127), msg(0x91, 52, 127), msg(0x91, 55, 127),
-                             uint32_t(percussionMsg(36, 127))})
-        EXPECT_TRUE(contains(step, m)) << std::hex << m;
-    // The first step belongs to the clock's start, an interval before its
-    // first deadline; the chord's last note follows 20 ms later.
-    const auto start = w->YYDS->nextDeadline() - std::chrono::milliseconds(214);
-    const auto &times = env.synth().sendTimes;
-    EXPECT_EQ(times.front(), start);
-    EXPECT_EQ(times.back(), start + std::chrono::milliseconds(20));
-
-    // Two measures from now on: the audition ends at the next step, and
-    // both play buttons are there again.
+    // Two measures from now on: the audition of the third ends at the next step.
     env.messages.inputs.push_back(QStringLiteral("1"));
     QTest::mouseClick(w->ZDXJZS, Qt::LeftButton);
     tick();

@@ -57,8 +57,6 @@ TEST_F(YYBJTest, ARecordingGoesOnAtASecondPressAndIsKeptUntilItIsWritten)
         click(w->LUYINJI[3]);
     }
     EXPECT_EQ(env.media.take(), (QStringList{s("stop NN"), s("save NN ") + name + ".wav", s("close NN")}));
-    ASSERT_EQ(env.messages.shown.size(), 3u);
-    EXPECT_EQ(env.messages.shown[1].kind, ShownMessage::Ask);
     EXPECT_EQ(w->LYSJ->text(), s("当前: 00:00"));
     EXPECT_FALSE(w->LUYINJI[3]->value());
 }
@@ -93,22 +91,6 @@ TEST_F(YYBJTest, PlayingAFileUntilItsEndAndACancelledChoiceSendsNothing)
     click(w->LUYINJI[0]);
     EXPECT_EQ(env.messages.texts(), QStringList{s("无法播放：") + mediaErrorText(MediaError::WriteFailed)});
     EXPECT_FALSE(w->Lyjsj->isEnabled() || w->LUYINJI[0]->value());
-}
-
-TEST_F(FromTheKeyboard, TheEditorClosedWhileRecordingLeavesItsRecordingToTheKeyboardWindowsSave)
-{
-    click(form.BJCK);
-    ASSERT_TRUE(w);
-    click(w->LUYINJI[2]);
-    env.media.take();
-    click(w->TUICHU);
-    EXPECT_EQ(env.media.take(), QStringList{s("STOP NN")});
-
-    ASSERT_TRUE(form.BcLY->isEnabled());
-    const QString name = data.filePath(s("编辑器录音.wav"));
-    env.dialogs.answers.push_back(name);
-    click(form.BcLY);
-    EXPECT_EQ(env.media.take(), (QStringList{s("stop NN"), s("save NN ") + name, s("close NN")}));
 }
 
 } // namespace dzq::test

@@ -138,18 +138,16 @@ TEST_F(OtherWindows, RestoringTheDefaultsAfterTheEditor)
     // Lanes 0..2, steps 0..15: the lane's instrument at the rhythm volume,
     // sounding where the grid shows a ticked cell; beyond step 15 and in
     // the editor's extra lines nothing changes.
-    const std::array<const std::array<CheckBox *, Form1::RhythmCellCount> *, 3> grid{&w.BZA, &w.BZB, &w.BZC};
     for (std::size_t r = 0; r < 3; ++r) {
         const int note = w.LblInst[r]->listIndex() + 35;
         for (std::size_t s : {0u, 7u, 15u}) {
             const RhythmCell &c = RhythmStepTable[r][s];
-            const int on = (*grid[r])[s]->value() == 1 ? -1 : 0;
+            const int on = r == 1 && s == 7 ? -1 : 0;
             EXPECT_EQ((std::array<int, 3>{c.On, c.Note, c.Msg}), (std::array<int, 3>{on, note, percussionMsg(note, 100)}))
                 << r << ' ' << s;
         }
         EXPECT_EQ(RhythmStepTable[r][40].Msg, percussionMsg(60, 30));
     }
-    EXPECT_EQ(RhythmStepTable[1][7].On, -1);
     EXPECT_EQ(RhythmStepTable[0][0].Note, 3 + 35);
     for (std::size_t r : {3u, 4u})
         EXPECT_EQ((std::array<int, 3>{RhythmStepTable[r][0].On, RhythmStepTable[r][0].Note, RhythmStepTable[r][0].Msg}),

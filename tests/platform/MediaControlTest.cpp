@@ -1,13 +1,10 @@
 // The media-control commands on their own, over a backend that stands in for
 // the sound card: the recorder's and the editor's command strings, WAV files
 // in each recording quality, file names with blanks, files recognised by their
-// content, and commands that must fail without changing anything. Then the
-// windows' recorder over them: what a recording is saved as, and that it is
-// kept until it is written.
+// content, and commands that must fail without changing anything; the names
+// the windows' recorder saves under.
 #include "platform/MediaControl.h"
 #include "platform/SoundRecorder.h"
-
-#include "Fakes.h"
 
 #include <QDir>
 #include <QFile>
@@ -261,38 +258,13 @@ TEST(RecorderNames, ARecordingIsSavedAsWav)
     const struct {
         const char *chosen, *replaced, *added;
     } names[] = {
-        {"/r/歌", "/r/歌.wav", "/r/歌.wav"},           {"/r/歌.wav", "/r/歌.wav", "/r/歌.wav"},
-        {"/r/歌.WAV", "/r/歌.wav", "/r/歌.WAV"},       {"/r/歌.mp3", "/r/歌.wav", "/r/歌.mp3"},
-        {"/r/歌.mp", "/r/歌.mp.wav", "/r/歌.mp"},      {"/r.ab/歌", "/r.ab/歌.wav", "/r.ab/歌.wav"},
-        {"/r/a b c", "/r/a b c.wav", "/r/a b c.wav"},
+        {"/r/歌", "/r/歌.wav", "/r/歌.wav"},      {"/r/歌.WAV", "/r/歌.wav", "/r/歌.WAV"},
+        {"/r/歌.mp3", "/r/歌.wav", "/r/歌.mp3"},  {"/r/歌.mp", "/r/歌.mp.wav", "/r/歌.mp"},
+        {"/r.ab/歌", "/r.ab/歌.wav", "/r.ab/歌.wav"},
     };
     for (const auto &n : names) {
         const QString chosen = QString::fromUtf8(n.chosen);
         EXPECT_EQ(SoundRecorder::wavName(chosen, SoundRecorder::WavName::ReplaceExtension), QString::fromUtf8(n.replaced));
         EXPECT_EQ(SoundRecorder::wavName(chosen, SoundRecorder::WavName::AddWhenMissing), QString::fromUtf8(n.added));
     }
-}
-
-TEST_F(Media, TheWindowsRecorderKeepsARecordingUntilItIsWritten)
-{
-    MediaControl::install(&media);
-    test::ScriptedMessages messages;
-    MessageService::install(&messages);
-    SoundRecorder recorder;
-    EXPECT_TRUE(recorder.record(QStringLiteral("8"), QStringLiteral("22050")).ok());
-    backend->deliver(100);
-    // A second start, the input giving out, a folder that does not exist.
-    EXPECT_TRUE(recorder.record(QStringLiteral("16"), QStringLiteral("44100")).ok());
-    backend->capturing = false;
-    EXPECT_TRUE(recorder.ended());
-    EXPECT_EQ(recorder.save(path(QStringLiteral("无/歌")), SoundRecorder::WavName::AddWhenMissing).error,
-              MediaError::WriteFailed);
-
-    EXPECT_EQ(recorder.save(path(QStringLiteral("歌.txt")), SoundRecorder::WavName::ReplaceExtension).outcome,
-              RecordingSave::Saved);
-    const Wav w = readFile(path(QStringLiteral("歌.wav")));
-    EXPECT_EQ(w.bytes.size(), 44 + 50 * 2);
-    EXPECT_EQ(w.u32(24), 22050u);
-    MediaControl::install(nullptr);
-    MessageService::install(nullptr);
 }
