@@ -33,16 +33,17 @@ SynthOptions serverOptions(const QString &driver)
     return options;
 }
 
-// driver: what the synthesizer is told; plays: what it must then play through.
-template <class Server> void restartUnderTheSynthesizer(Server &server, const QString &driver, const QString &plays,
-                                                         const QString &label)
+// driver: what the synthesizer is told; label: the server it must then play
+// through, its driver's name in lower case.
+template <class Server> void restartUnderTheSynthesizer(Server &server, const QString &driver, const QString &label)
 {
+    const QString plays = label.toLower();
     ScopedEnv pointed(server.environment(), kServerVariables);
     SynthDevice synth(serverOptions(driver));
     std::atomic<int> changes{0};
     synth.setStatusListener([&changes] { ++changes; });
     ASSERT_EQ(synth.open(), MidiOk);
-    ASSERT_TRUE(waitUntil([&] { return synth.audioDriver() == plays; }, 3000)) << synth.statusText().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return synth.audioDriver() == plays; }, 3000)) << synth.statusText().toStdString();
     const auto strike = [&synth](uint32_t on) {
         return [&synth, on] {
             EXPECT_EQ(synth.send(on), MidiOk);
@@ -54,7 +55,7 @@ template <class Server> void restartUnderTheSynthesizer(Server &server, const QS
 
     // The server goes away: the status says so, and keys are taken at once.
     server.stop();
-    ASSERT_TRUE(waitUntil([&] { return synth.audioDriver().isEmpty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return synth.audioDriver().isEmpty(); }, 3000));
     EXPECT_TRUE(synth.statusText().contains(QStringLiteral("声音服务器已断开"))) << synth.statusText().toStdString();
     EXPECT_GT(changes.load(), 0);
     QElapsedTimer keys;
@@ -69,7 +70,7 @@ template <class Server> void restartUnderTheSynthesizer(Server &server, const QS
     ASSERT_TRUE(server.start());
     QElapsedTimer back;
     back.start();
-    EXPECT_TRUE(waitUntil([&] { return synth.audioDriver() == plays; }, 2000)) << synth.statusText().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return synth.audioDriver() == plays; }, 2000)) << synth.statusText().toStdString();
     EXPECT_LT(back.elapsed(), 2000);
     EXPECT_TRUE(synth.statusText().contains(QStringLiteral("声音由 %1 输出").arg(label)))
         << synth.statusText().toStdString();
@@ -85,8 +86,7 @@ TEST(SoundServer, SoundComesBackWhenTheServerRestarts)
     PrivateServer server;
     if (!server.start())
         GTEST_SKIP() << "no PulseAudio server can be started here (install pulseaudio and pulseaudio-utils)";
-    restartUnderTheSynthesizer(server, QStringLiteral("pulseaudio"), QStringLiteral("pulseaudio"),
-                               QStringLiteral("PulseAudio"));
+    restartUnderTheSynthesizer(server, QStringLiteral("pulseaudio"), QStringLiteral("PulseAudio"));
 }
 
 TEST(SoundServer, PipeWireIsPlayedNativelyAndComesBackWhenItRestarts)
@@ -95,7 +95,7 @@ TEST(SoundServer, PipeWireIsPlayedNativelyAndComesBackWhenItRestarts)
     PrivatePipeWire server;
     if (!server.start())
         GTEST_SKIP() << "no PipeWire server can be started here (scripts/setup.sh test installs it)";
-    restartUnderTheSynthesizer(server, QString(), QStringLiteral("pipewire"), QStringLiteral("PipeWire"));
+    restartUnderTheSynthesizer(server, QString(), QStringLiteral("PipeWire"));
 }
 
 // A PipeWire that serves no sound (no audio sink) beside a PulseAudio server:
@@ -113,7 +113,7 @@ TEST(SoundServer, APipeWireWithoutAudioSinkIsPassedOver)
     ScopedEnv pointed(env, kServerVariables);
     {
         SynthDevice synth(serverOptions(QString()));
-        EXPECT_TRUE(waitUntil([&] { return synth.audioDriver() == QLatin1String("pulseaudio"); }, 3000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return synth.audioDriver() == QLatin1String("pulseaudio"); }, 3000))
             << synth.statusText().toStdString();
     }
     SynthDevice named(serverOptions(QStringLiteral("pipewire")));

@@ -1,10 +1,9 @@
 // The program itself, started as a user starts it, on a machine at its
 // worst: a data folder that cannot even be made, no audio output, no Qt
-// translations. The
-// start-up window hands over to the main window, which opens the built-in
-// synthesizer and sends its start-up programs; the problems are named on the
-// way, and the program keeps running. And its sound server going away and
-// coming back while it runs: its status follows, and it runs on.
+// translations. The start-up window hands over to the main window, which
+// opens the built-in synthesizer and sends its start-up programs; the problems
+// are named on the way, and the program keeps running. And its sound server
+// going away and coming back while it runs: its status follows, and it runs on.
 #include "../devices/PrivateSoundServer.h"
 #include "../devices/SynthRender.h"
 
@@ -33,21 +32,17 @@ TEST(ProgramProcess, StartsWithoutDataFolderOrAudioOutputAndKeepsRunning)
     QTemporaryDir &tmp = program.tmp;
     ASSERT_TRUE(tmp.isValid());
     // A plain file where the data folder's parent should be.
-    QFile blocker(tmp.filePath(QStringLiteral("blocker")));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    ASSERT_TRUE(QFile(tmp.filePath(QStringLiteral("blocker"))).open(QIODevice::WriteOnly));
     const QString dataDir = tmp.filePath(QStringLiteral("blocker/数据"));
     const QString log = tmp.filePath(QStringLiteral("midi.log"));
-    // A copy of the program whose qt.conf sends Qt to an empty translations
-    // folder, as on a machine without qt6-translations-l10n.
-    const QString bin = tmp.filePath(QStringLiteral("bin"));
-    ASSERT_TRUE(QDir().mkpath(bin) && QDir().mkpath(tmp.filePath(QStringLiteral("translations"))));
-    const QString copy = bin + QStringLiteral("/dianziqin");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(DZQ_BINARY_DIR "/src/app/dianziqin"), copy));
-    QFile conf(bin + QStringLiteral("/qt.conf"));
-    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    // A copy of the program whose qt.conf sends Qt to a folder without
+    // translations, as on a machine without qt6-translations-l10n.
+    const QString copy = tmp.filePath(QStringLiteral("bin/dianziqin"));
+    QFile conf(tmp.filePath(QStringLiteral("bin/qt.conf")));
+    ASSERT_TRUE(QDir(tmp.path()).mkpath(QStringLiteral("bin")) && conf.open(QIODevice::WriteOnly) &&
+                QFile::copy(QStringLiteral(DZQ_BINARY_DIR "/src/app/dianziqin"), copy));
     conf.write(QStringLiteral("[Paths]\nPlugins=%1\nTranslations=%2\n")
-                   .arg(QLibraryInfo::path(QLibraryInfo::PluginsPath), tmp.filePath(QStringLiteral("translations")))
+                   .arg(QLibraryInfo::path(QLibraryInfo::PluginsPath), tmp.filePath(QStringLiteral("bin")))
                    .toUtf8());
     conf.close();
     ASSERT_TRUE(program.start({QStringLiteral("--data-dir"), dataDir, QStringLiteral("--audio-driver"),
