@@ -10,10 +10,8 @@
 #include <QTest>
 
 #include <cmath>
-#include <cstring>
 #include <functional>
-#include <optional>
-#include <vector>
+#include <numeric>
 
 namespace dzq::test {
 
@@ -28,26 +26,16 @@ inline bool succeeds(const QProcessEnvironment &env, const QString &program, con
 
 // Gives this process's variables `names` the values env has (unset where it
 // has none) for the object's life.
-class ScopedEnv {
-public:
-    ScopedEnv(const QProcessEnvironment &env, const QStringList &names)
+struct ScopedEnv {
+    ScopedEnv(const QProcessEnvironment &env, const QStringList &names) : names(names) { set(env); }
+    ~ScopedEnv() { set(before); }
+    void set(const QProcessEnvironment &from) const
     {
-        for (const QString &name : names) {
-            const QByteArray key = name.toUtf8();
-            saved_.emplace_back(key, qEnvironmentVariableIsSet(key) ? std::optional(qgetenv(key)) : std::nullopt);
-            env.contains(name) ? void(qputenv(key, env.value(name).toUtf8())) : void(qunsetenv(key));
-        }
+        for (const QString &name : names)
+            from.contains(name) ? void(qputenv(name.toUtf8(), from.value(name).toUtf8())) : void(qunsetenv(name.toUtf8()));
     }
-    ~ScopedEnv()
-    {
-        for (const auto &[key, value] : saved_)
-            value ? void(qputenv(key, *value)) : void(qunsetenv(key));
-    }
-    ScopedEnv(const ScopedEnv &) = delete;
-    ScopedEnv &operator=(const ScopedEnv &) = delete;
-
-private:
-    std::vector<std::pair<QByteArray, std::optional<QByteArray>>> saved_;
+    const QProcessEnvironment before = QProcessEnvironment::systemEnvironment();
+    const QStringList names;
 };
 
 // What both servers share: the folder, the environment that points at the
@@ -68,7 +56,8 @@ public:
                    QStringLiteral("vsink.monitor")});
         if (!rec.waitForStarted(3000))
             return -1;
-        (void)QTest::qWaitFor([&] { return rec.waitForReadyRead(100) && !rec.readAllStandardOutput().isEmpty(); }, 5000);
+        // Recording starts once data flows; what came before the play is left.
+        (void)QTest::qWaitFor([&] { return rec.waitForReadyRead(100) && !rec.readAllStandardOutput().isEmpty(); });
         play();
         QByteArray data;
         QElapsedTimer clock;
@@ -80,12 +69,10 @@ public:
         rec.terminate();
         rec.waitForFinished(2000);
         data += rec.readAllStandardOutput();
-        std::vector<float> samples(size_t(data.size()) / sizeof(float));
-        std::memcpy(samples.data(), data.constData(), samples.size() * sizeof(float));
-        double sum = 0;
-        for (float x : samples)
-            sum += double(x) * x;
-        return samples.empty() ? 0.0 : std::sqrt(sum / double(samples.size()));
+        const auto *samples = reinterpret_cast<const float *>(data.constData());
+        const qsizetype count = data.size() / qsizetype(sizeof(float));
+        const double sum = std::inner_product(samples, samples + count, samples, 0.0);
+        return count ? std::sqrt(sum / double(count)) : 0.0;
     }
 
 protected:

@@ -35,15 +35,20 @@ SynthOptions serverOptions(const QString &driver)
 
 // driver: what the synthesizer is told; label: the server it must then play
 // through, its driver's name in lower case.
-template <class Server> void restartUnderTheSynthesizer(Server &server, const QString &driver, const QString &label)
+template <class Server> void restartUnderTheSynthesizer(const QString &driver, const QString &label)
 {
+    DZQ_REQUIRE_SOUNDFONT();
+    Server server;
+    if (!server.start())
+        GTEST_SKIP() << "no " << label.toStdString() << " server can be started here (scripts/setup.sh test)";
     const QString plays = label.toLower();
     ScopedEnv pointed(server.environment(), kServerVariables);
     SynthDevice synth(serverOptions(driver));
     std::atomic<int> changes{0};
     synth.setStatusListener([&changes] { ++changes; });
     ASSERT_EQ(synth.open(), MidiOk);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return synth.audioDriver() == plays; }, 3000)) << synth.statusText().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return synth.audioDriver() == plays; }, 3000))
+        << synth.statusText().toStdString();
     const auto strike = [&synth](uint32_t on) {
         return [&synth, on] {
             EXPECT_EQ(synth.send(on), MidiOk);
@@ -70,7 +75,8 @@ template <class Server> void restartUnderTheSynthesizer(Server &server, const QS
     ASSERT_TRUE(server.start());
     QElapsedTimer back;
     back.start();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return synth.audioDriver() == plays; }, 2000)) << synth.statusText().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return synth.audioDriver() == plays; }, 2000))
+        << synth.statusText().toStdString();
     EXPECT_LT(back.elapsed(), 2000);
     EXPECT_TRUE(synth.statusText().contains(QStringLiteral("声音由 %1 输出").arg(label)))
         << synth.statusText().toStdString();
@@ -82,20 +88,12 @@ template <class Server> void restartUnderTheSynthesizer(Server &server, const QS
 
 TEST(SoundServer, SoundComesBackWhenTheServerRestarts)
 {
-    DZQ_REQUIRE_SOUNDFONT();
-    PrivateServer server;
-    if (!server.start())
-        GTEST_SKIP() << "no PulseAudio server can be started here (install pulseaudio and pulseaudio-utils)";
-    restartUnderTheSynthesizer(server, QStringLiteral("pulseaudio"), QStringLiteral("PulseAudio"));
+    restartUnderTheSynthesizer<PrivateServer>(QStringLiteral("pulseaudio"), QStringLiteral("PulseAudio"));
 }
 
 TEST(SoundServer, PipeWireIsPlayedNativelyAndComesBackWhenItRestarts)
 {
-    DZQ_REQUIRE_SOUNDFONT();
-    PrivatePipeWire server;
-    if (!server.start())
-        GTEST_SKIP() << "no PipeWire server can be started here (scripts/setup.sh test installs it)";
-    restartUnderTheSynthesizer(server, QString(), QStringLiteral("PipeWire"));
+    restartUnderTheSynthesizer<PrivatePipeWire>(QString(), QStringLiteral("PipeWire"));
 }
 
 // A PipeWire that serves no sound (no audio sink) beside a PulseAudio server:

@@ -67,10 +67,14 @@ TEST(ProgramProcess, StartsWithoutDataFolderOrAudioOutputAndKeepsRunning)
 
 namespace {
 
-// The program started on its default audio output; label: the server it
-// then plays through.
-template <class Server> void statusFollowsTheServer(Server &server, const QString &label)
+// The program started on its default audio output, on a server of its own;
+// label: the server it then plays through.
+template <class Server> void statusFollowsTheServer(const QString &label)
 {
+    DZQ_REQUIRE_SOUNDFONT();
+    Server server;
+    if (!server.start())
+        GTEST_SKIP() << "no " << label.toStdString() << " server can be started here (scripts/setup.sh test)";
     QProcessEnvironment env = server.environment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     test::ProgramProcess program(env);
@@ -89,18 +93,10 @@ template <class Server> void statusFollowsTheServer(Server &server, const QStrin
 
 TEST(ProgramProcess, ItsStatusFollowsTheSoundServerGoingAndComingBack)
 {
-    DZQ_REQUIRE_SOUNDFONT();
-    test::PrivateServer server;
-    if (!server.start())
-        GTEST_SKIP() << "no PulseAudio server can be started here (install pulseaudio and pulseaudio-utils)";
-    statusFollowsTheServer(server, QStringLiteral("PulseAudio"));
+    statusFollowsTheServer<test::PrivateServer>(QStringLiteral("PulseAudio"));
 }
 
 TEST(ProgramProcess, OnPipeWireItsStatusFollowsTheServerGoingAndComingBack)
 {
-    DZQ_REQUIRE_SOUNDFONT();
-    test::PrivatePipeWire server;
-    if (!server.start())
-        GTEST_SKIP() << "no PipeWire server can be started here (scripts/setup.sh test installs it)";
-    statusFollowsTheServer(server, QStringLiteral("PipeWire"));
+    statusFollowsTheServer<test::PrivatePipeWire>(QStringLiteral("PipeWire"));
 }

@@ -3,8 +3,8 @@
 // below the smallest readable one), or is drawn cut short with "…" (a text
 // box left: from its start) and is whole in its tip.
 #include "../editor_window/YYBJFixture.h"
+#include "../keyboard_window/Form1Fixture.h"
 
-#include "keyboard/Form1.h"
 #include "platform/AppPaths.h"
 #include "platform/TextFit.h"
 #include "score_entry/YYLR.h"
@@ -75,23 +75,17 @@ std::string unreadable(QWidget *window, const QWidget *scrolling = nullptr)
 
 } // namespace
 
-TEST(TextsWhole, KeyboardWindowInEveryPanelWithItsLongestStatusAndFileNames)
+TEST_F(Form1Test, TextsWholeInEveryPanelWithTheLongestStatusAndFileNames)
 {
-    Environment env;
-    QTemporaryDir data;
-    AppDir = data.path() + QLatin1Char('/');
     const QString longName = QStringLiteral("一首名字很长很长很长很长很长很长很长的歌的效果声音.wav");
     ASSERT_TRUE(QDir().mkpath(AppDir + effectsFolderName()));
     ASSERT_TRUE(QFile(AppDir + effectsFolderName() + QLatin1Char('/') + longName).open(QIODevice::WriteOnly));
-    Form1 w;
-    w.Form_Load();
-    w.show();
     for (int tab : {0, 1, 2, 4, 5}) {
         QTest::mouseClick(w.Xxk[std::size_t(tab)], Qt::LeftButton);
         EXPECT_EQ(unreadable(&w, w.Label8), "") << "panel " << tab;
     }
-    // The status line: a machine without sound output is said in a smaller
-    // font; the longest message is cut short, whole in the tip.
+    // No sound output fits in a smaller font, with no tip; the longest
+    // message is cut short, whole in the tip.
     w.FJWZ->setText(QStringLiteral("内置合成器：没有可用的音频输出设备，听不到声音"));
     EXPECT_EQ(unreadable(&w, w.Label8), "");
     EXPECT_EQ(w.FJWZ->toolTip(), QString());
@@ -108,7 +102,6 @@ TEST(TextsWhole, KeyboardWindowInEveryPanelWithItsLongestStatusAndFileNames)
     QCoreApplication::sendEvent(w.File2->viewport(), &tip);
     EXPECT_EQ(QToolTip::text(), longName);
     QToolTip::hideText();
-    w.Timer1->setEnabled(false);
 }
 
 TEST(TextsWhole, ScoreEntryWindowWithALongSongNameTypedAndLeft)
