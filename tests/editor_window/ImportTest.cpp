@@ -74,6 +74,14 @@ TEST_F(FromTheKeyboard, APlayedTuneSavedThenImportedPlaysWithTheKeyboardsAccompa
     play('L', 8);
     form.SFYXYZ_KeyDown(' ', 0);
     form.SD->setText(s("96"));
+    // The chord panel's lines typed over the drawn ones, each voice with a
+    // chord, so that every chord line has something to sound.
+    form.Text4->setPlainText(s("CC------CC------"));
+    form.Text5->setPlainText(s("----CC------CC--"));
+    form.Text7->setPlainText(s("CL--CL--CL--CL--"));
+    form.Text6_GotFocus();
+    form.Text6->setPlainText(s("145"));
+    form.Text6_LostFocus();
     form.LblInst[1]->setListIndex(9);
     form.BZA[0]->setValue(1);
     form.BZB[2]->setValue(1);
