@@ -449,6 +449,7 @@ struct SoundCase {
 // One press as heard; `at` in seconds from the first press.
 struct Press {
     double at = 0;
+    double down = 0, up = 0; // steady ns of the key's press and release
     double latency = -1; // ms; negative: no onset found
     int runs = 0;        // gaps while the key was held
 };
@@ -643,6 +644,8 @@ SoundResult playSound(const SoundCase &c)
     for (const auto &[down, up] : pressed) {
         Press p;
         p.at = (down - first) / 1e9;
+        p.down = down;
+        p.up = up;
         const int64_t from = recorder.firstFrameReadAfter(down);
         if (from < kRate / 10 || from + kRate / 2 >= int64_t(audio.size())) {
             result.presses.push_back(p);
@@ -697,10 +700,13 @@ SoundResult soundCase(const SoundCase &c)
 // How often the whole machine held up a thread that only sleeps 1 ms at a
 // time, at the highest priority it may have, for more than kStallMs: what no
 // program's output avoids with a smaller buffer (a virtual machine's host
-// holding its processors, say).
+// holding its processors, say). Every hold longer than kNoticedMs is kept
+// with its time, so that a gapped press can be told apart from one whose
+// gap the machine made.
 class StallWatch {
 public:
     static constexpr double kStallMs = 35;
+    static constexpr double kNoticedMs = 3;
     StallWatch()
         : thread_([this] {
               sched_param param{};
@@ -709,7 +715,13 @@ public:
               while (!done_) {
                   const auto due = Clock::now() + std::chrono::milliseconds(1);
                   std::this_thread::sleep_until(due);
-                  stalls_ += bench::ms(Clock::now() - due) > kStallMs;
+                  const auto woke = Clock::now();
+                  const double late = bench::ms(woke - due);
+                  stalls_ += late > kStallMs;
+                  if (late > kNoticedMs) {
+                      const std::lock_guard<std::mutex> lock(mutex_);
+                      holds_.emplace_back(double(due.time_since_epoch().count()), double(woke.time_since_epoch().count()));
+                  }
               }
           })
     {
@@ -725,11 +737,28 @@ public:
         }
         return perMinute_;
     }
+    // Whether the machine held up the watch between from and to (steady ns).
+    bool heldBetween(double from, double to) const
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return std::any_of(holds_.begin(), holds_.end(),
+                           [&](const std::pair<double, double> &h) { return h.second >= from && h.first <= to; });
+    }
+    // The gapped presses during which the machine held nothing up: a hold
+    // from the press until a little after the release as heard.
+    int gappedWithoutHold(const std::vector<Press> &presses) const
+    {
+        return int(std::count_if(presses.begin(), presses.end(), [&](const Press &p) {
+            return p.runs > 0 && !heldBetween(p.down - 20e6, p.up + std::max(0.0, p.latency) * 1e6 + 50e6);
+        }));
+    }
 
 private:
     Clock::time_point started_ = Clock::now();
     std::atomic<bool> done_{false};
     std::atomic<int> stalls_{0};
+    mutable std::mutex mutex_;
+    std::vector<std::pair<double, double>> holds_; // due, woke (steady ns)
     double perMinute_ = 0;
     std::thread thread_;
 };
@@ -745,6 +774,7 @@ int roundsBench(const std::string &server, int rounds, int presses, const std::v
     struct Round {
         SoundResult ours, vmpk, earlier, oursRecovery, earlierRecovery;
         double stalls = 0;
+        int oursUnheld = 0, vmpkUnheld = 0; // gapped presses without a hold of the machine
         std::string load;
     };
     std::vector<Round> done;
@@ -771,6 +801,8 @@ int roundsBench(const std::string &server, int rounds, int presses, const std::v
         for (auto &[c, result] : order)
             *result = soundCase(*c);
         round.stalls = watch.stop();
+        round.oursUnheld = watch.gappedWithoutHold(round.ours.presses);
+        round.vmpkUnheld = watch.gappedWithoutHold(round.vmpk.presses);
         round.load = loadAverage();
         SoundCase recovery = ours;
         recovery.label = server + ", recovery" + in;
@@ -787,14 +819,15 @@ int roundsBench(const std::string &server, int rounds, int presses, const std::v
     const double burstEnd = kBeforeBurstS + kBurstS;
     std::printf("\n%s, rounds: one piano voice idle, p50 ms and gapped presses; recovery: p50 of the 30 s after the "
                 "burst against the round's idle p50; stalls: a minute, the whole machine holding up a sleeping "
-                "thread > %.0f ms during the round's idle cases; load average at the round's end\n",
-                server.c_str(), StallWatch::kStallMs);
+                "thread > %.0f ms during the round's idle cases; unheld o/V: the gapped presses during which the machine "
+                "held up that thread for no more than %.0f ms; load average at the round's end\n",
+                server.c_str(), StallWatch::kStallMs, StallWatch::kNoticedMs);
     std::printf("%-6s %9s %9s %7s %13s %11s %11s", "round", "ours p50", "VMPK p50", "ratio", "gapped o/V",
                 "after p50", "after/idle");
     if (before)
         std::printf(" %11s %9s %11s %11s", "before p50", "gapped b", "b. after", "b.after/idle");
-    std::printf(" %9s  %s\n", "stalls", "load average");
-    bool halfAndFewerGaps = true, recovered = true;
+    std::printf(" %9s %12s  %s\n", "stalls", "unheld o/V", "load average");
+    bool halfAndFewerGaps = true, fewerUnheld = true, recovered = true;
     for (size_t i = 0; i < done.size(); ++i) {
         const Round &r = done[i];
         const double ours = median(latencies(r.ours.presses)), vmpk = median(latencies(r.vmpk.presses));
@@ -808,12 +841,15 @@ int roundsBench(const std::string &server, int rounds, int presses, const std::v
             std::printf(" %11.1f %9d %11.1f %10.0f%%", earlier, gapped(r.earlier.presses), earlierAfter,
                         earlier > 0 ? 100 * (earlierAfter / earlier - 1) : 0);
         }
-        std::printf(" %9.1f  %s\n", r.stalls, r.load.c_str());
+        std::printf(" %9.1f %6d/%-5d  %s\n", r.stalls, r.oursUnheld, r.vmpkUnheld, r.load.c_str());
         const bool ran = r.ours.ran && r.vmpk.ran && r.oursRecovery.ran;
         halfAndFewerGaps = halfAndFewerGaps && ran && ours <= vmpk / 2 && gOurs <= gVmpk;
+        fewerUnheld = fewerUnheld && ran && r.oursUnheld <= r.vmpkUnheld;
         recovered = recovered && ran && after <= ours * 1.2;
     }
     std::printf("every round: ours p50 <= half of VMPK's, no more gapped presses: %s\n", verdict(halfAndFewerGaps));
+    std::printf("every round: no more gapped presses than VMPK while the machine held nothing up: %s\n",
+                verdict(fewerUnheld));
     std::printf("every round: p50 of the 30 s after the burst within 20 %% of the idle p50: %s\n", verdict(recovered));
     std::fflush(stdout);
     return 0;
