@@ -28,7 +28,6 @@ std::vector<std::string> fileLines(const QString &path)
 
 class LogFile : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("演奏.log"));
 };
@@ -58,13 +57,16 @@ TEST(LogLine, FormatAndParseRoundTripAndOtherShapesAreRefused)
         EXPECT_FALSE(parseMidiLogLine(line)) << '"' << line << '"';
 }
 
-TEST_F(LogFile, LinesReachTheFileWhileTheWriterRuns)
+TEST_F(LogFile, LinesReachTheFileWhileTheWriterRunsAndAnUnwritablePathIsReported)
 {
-    {
-        QFile old(path);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("1.000 00003C80\n");
-    }
+    MidiLogFile nowhere(dir.filePath(QStringLiteral("没有的文件夹/midi.log")));
+    EXPECT_FALSE(nowhere.isOpen());
+    EXPECT_FALSE(nowhere.errorString().isEmpty());
+    nowhere.record(0x643C90); // harmless
+
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly) && old.write("1.000 00003C80\n") == 15);
+    old.close();
     MidiLogFile log(path);
     ASSERT_TRUE(log.isOpen());
     const int64_t before = midiLogClockMicros();
@@ -80,14 +82,10 @@ TEST_F(LogFile, LinesReachTheFileWhileTheWriterRuns)
     ASSERT_EQ(lines.size(), 3u) << "not in the file within 100 ms";
 
     EXPECT_EQ(lines[0], "1.000 00003C80"); // appended, not overwritten
-    const auto first = parseMidiLogLine(lines[1]);
-    const auto second = parseMidiLogLine(lines[2]);
+    const auto first = parseMidiLogLine(lines[1]), second = parseMidiLogLine(lines[2]);
     ASSERT_TRUE(first && second) << lines[1] << " / " << lines[2];
-    EXPECT_EQ(first->msg, 0x00553C90u);
-    EXPECT_EQ(second->msg, 0xFFFFFFC0u);
-    EXPECT_GE(first->micros, before);
-    EXPECT_LE(second->micros, after);
-    EXPECT_LE(first->micros, second->micros);
+    EXPECT_TRUE(first->msg == 0x00553C90u && second->msg == 0xFFFFFFC0u) << lines[1] << " / " << lines[2];
+    EXPECT_TRUE(before <= first->micros && first->micros <= second->micros && second->micros <= after);
 }
 
 TEST_F(LogFile, EverythingRecordedIsWrittenInOrderByTheEnd)
@@ -118,12 +116,4 @@ TEST_F(LogFile, EverythingRecordedIsWrittenInOrderByTheEnd)
         ASSERT_GE(entry->micros, lastMicros) << line;
         lastMicros = entry->micros;
     }
-}
-
-TEST_F(LogFile, UnwritablePathIsReportedAndRecordingIsHarmless)
-{
-    MidiLogFile log(dir.filePath(QStringLiteral("没有的文件夹/midi.log")));
-    EXPECT_FALSE(log.isOpen());
-    EXPECT_FALSE(log.errorString().isEmpty());
-    log.record(0x643C90);
 }

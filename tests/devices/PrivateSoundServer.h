@@ -15,6 +15,8 @@
 
 namespace dzq::test {
 
+inline QStringList words(const QString &line) { return line.split(QLatin1Char(' ')); }
+
 // Whether the command ends well within 2 s.
 inline bool succeeds(const QProcessEnvironment &env, const QString &program, const QStringList &args)
 {
@@ -51,9 +53,7 @@ public:
         QProcess rec;
         rec.setProcessEnvironment(env_);
         rec.start(QStringLiteral("parecord"),
-                  {QStringLiteral("--raw"), QStringLiteral("--format=float32le"), QStringLiteral("--channels=1"),
-                   QStringLiteral("--rate=44100"), QStringLiteral("--latency-msec=10"), QStringLiteral("-d"),
-                   QStringLiteral("vsink.monitor")});
+                  words(QStringLiteral("--raw --format=float32le --channels=1 --rate=44100 --latency-msec=10 -d vsink.monitor")));
         if (!rec.waitForStarted(3000))
             return -1;
         // Recording starts once data flows; what came before the play is left.
@@ -110,9 +110,9 @@ public:
     bool start()
     {
         return run(server_, QStringLiteral("pulseaudio"),
-                   {QStringLiteral("--daemonize=no"), QStringLiteral("-n"), QStringLiteral("--exit-idle-time=-1"),
-                    QStringLiteral("--disable-shm=yes"), QStringLiteral("--load=module-native-protocol-unix"),
-                    QStringLiteral("--load=module-null-sink sink_name=vsink")}) &&
+                   words(QStringLiteral("--daemonize=no -n --exit-idle-time=-1 --disable-shm=yes "
+                                        "--load=module-native-protocol-unix"))
+                       << QStringLiteral("--load=module-null-sink sink_name=vsink")) &&
                QTest::qWaitFor([this] { return !running() || pactl({QStringLiteral("info")}); }, 5000) && running();
     }
     void stop() { kill(server_); }
@@ -140,8 +140,7 @@ public:
     bool start(bool withSink = true)
     {
         if (bus_.state() == QProcess::NotRunning) {
-            bus_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                       QStringLiteral("--print-address=1")});
+            bus_.start(QStringLiteral("dbus-daemon"), words(QStringLiteral("--session --nofork --print-address=1")));
             if (!QTest::qWaitFor([this] { return bus_.canReadLine(); }, 3000))
                 return false;
             env_.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(bus_.readLine()).trimmed());
@@ -153,10 +152,9 @@ public:
         return !withSink ||
                (run(daemons_[1], QStringLiteral("wireplumber")) && run(daemons_[2], QStringLiteral("pipewire-pulse")) &&
                 QTest::qWaitFor([&] { return pactl({QStringLiteral("info")}); }) &&
-                pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-                       QStringLiteral("sink_name=vsink")}) &&
+                pactl(words(QStringLiteral("load-module module-null-sink sink_name=vsink"))) &&
                 // The sink is announced a moment after the module is loaded.
-                QTest::qWaitFor([&] { return pactl({QStringLiteral("set-default-sink"), QStringLiteral("vsink")}); }));
+                QTest::qWaitFor([&] { return pactl(words(QStringLiteral("set-default-sink vsink"))); }));
     }
     void stop()
     {

@@ -24,11 +24,18 @@ protected:
         DZQ_REQUIRE_SOUNDFONT();
         synth = makeOpen();
     }
-    std::unique_ptr<SynthDevice> makeOpen()
+    static std::unique_ptr<SynthDevice> makeOpen(double volume = 1.0)
     {
         auto s = std::make_unique<SynthDevice>(offlineOptions());
         EXPECT_EQ(s->open(), MidiOk);
+        s->setVolume(volume);
         return s;
+    }
+    // Silent after a long release.
+    static void expectFallsSilent(SynthDevice &s)
+    {
+        rmsInt16(s, 1.5);
+        EXPECT_LT(rmsInt16(s, 0.5), kSilent);
     }
     std::unique_ptr<SynthDevice> synth;
 };
@@ -53,12 +60,11 @@ TEST_F(Synth, KeyIsAudibleWhileHeldAndSilentAfterItsRelease)
         EXPECT_EQ(synth->send(on), MidiOk);
         EXPECT_GT(rmsFloat(*synth, 0.5), kAudible);
         EXPECT_EQ(synth->send(off), MidiOk);
-        rmsInt16(*synth, 1.5);
-        EXPECT_LT(rmsInt16(*synth, 0.5), kSilent);
+        expectFallsSilent(*synth);
     }
 }
 
-TEST_F(Synth, ProgramChangeChangesTheSound)
+TEST_F(Synth, ProgramChangeAndVolumeChangeTheSound)
 {
     const double piano = heldNoteRms(*synth, {0x0000B0, 0x0000C0});
     const double violin = heldNoteRms(*makeOpen(), {0x0000B0, 0x0028C0});
@@ -68,6 +74,9 @@ TEST_F(Synth, ProgramChangeChangesTheSound)
 
     // Channel 9 plays the percussion kit: a snare sounds.
     EXPECT_GT(heldNoteRms(*makeOpen(), {}, 0x642699), kAudible);
+
+    EXPECT_NEAR(heldNoteRms(*makeOpen(0.5), {0x0000B0, 0x0000C0}) / piano, 0.5, 0.05);
+    EXPECT_LT(heldNoteRms(*makeOpen(-1.0), {}), 1e-6);
 }
 
 TEST_F(Synth, MessagesAWireCannotCarryAreDroppedAndChangeNothing)
@@ -86,23 +95,17 @@ TEST_F(Synth, MessagesAWireCannotCarryAreDroppedAndChangeNothing)
     // Notes whose bytes would sound if masked, a status-less message and
     // system messages: none of them reaches the synthesizer.
     auto quiet = makeOpen();
-    for (uint32_t msg : {0x00C83C90u, 0x0064BC90u, 0x00643C00u, 0x00643C7Fu, 0x000000FFu, 0x00643CF0u}) {
-        SCOPED_TRACE(testing::Message() << std::hex << msg);
-        EXPECT_EQ(quiet->send(msg), MidiOk);
-    }
+    for (uint32_t msg : {0x00C83C90u, 0x0064BC90u, 0x00643C00u, 0x00643C7Fu, 0x000000FFu, 0x00643CF0u})
+        EXPECT_EQ(quiet->send(msg), MidiOk) << std::hex << msg;
     EXPECT_LT(rmsFloat(*quiet, 0.5), 1e-6);
-}
 
-TEST_F(Synth, BlindReleasesAndUnknownProgramsAreNoErrors)
-{
-    // The program ends notes by sending note-offs over whole ranges; an error
-    // here would be shown to the user.
+    // Nor are these errors, which the user would be shown: the program's blind
+    // note-offs over whole ranges, a bank the soundfont does not have and a
+    // program in it, pitch bend, channel and key pressure.
     for (int note = 36; note < 100; ++note)
-        EXPECT_EQ(synth->send(0x80 + note * 256), MidiOk);
-    // A bank the soundfont does not have and a program in it, pitch bend,
-    // channel and key pressure.
+        EXPECT_EQ(quiet->send(0x80 + note * 256), MidiOk);
     for (uint32_t msg : {0x003C90u, 0x7F00B3u, 0x7FC3u, 0x4000E0u, 0x40D0u, 0x403CA0u})
-        EXPECT_EQ(synth->send(msg), MidiOk) << std::hex << msg;
+        EXPECT_EQ(quiet->send(msg), MidiOk) << std::hex << msg;
 }
 
 TEST_F(Synth, CloseReleasesEverythingEvenUnderHeldPedals)
@@ -117,31 +120,16 @@ TEST_F(Synth, CloseReleasesEverythingEvenUnderHeldPedals)
 
     EXPECT_EQ(synth->close(), MidiOk);
     EXPECT_EQ(synth->send(0x643C90), MidiErrNotOpen);
-    rmsInt16(*synth, 1.5);
-    EXPECT_LT(rmsInt16(*synth, 0.5), kSilent);
-}
-
-TEST_F(Synth, VolumeScalesTheOutput)
-{
-    const double full = heldNoteRms(*synth, {});
-    auto half = makeOpen();
-    half->setVolume(0.5);
-    EXPECT_NEAR(heldNoteRms(*half, {}) / full, 0.5, 0.05);
-    auto mute = makeOpen();
-    mute->setVolume(-1.0);
-    EXPECT_LT(heldNoteRms(*mute, {}), 1e-6);
+    expectFallsSilent(*synth);
 }
 
 TEST(SynthSoundfont, UnreadableSoundfontFailsOpenReadably)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
     const QString junk = dir.filePath(QStringLiteral("坏的.sf2"));
-    {
-        QFile f(junk);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("RIFF\x10\0\0\0sfbkLIST", 16);
-    }
+    QFile f(junk);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("RIFF\x10\0\0\0sfbkLIST", 16) == 16);
+    f.close();
     for (const QString &path : {dir.filePath(QStringLiteral("没有这个文件.sf2")), junk}) {
         SCOPED_TRACE(path.toStdString());
         SynthDevice synth(offlineOptions(path));
@@ -156,24 +144,21 @@ TEST(SynthSoundfont, UnreadableSoundfontFailsOpenReadably)
     }
 }
 
+// The usual driver order: whatever this machine offers, the device opens and
+// its status line names the driver or the missing output. While a driver
+// plays, or the output waits for a sound server to come, offline rendering is
+// refused.
 TEST(SynthDriver, RunsWithoutAnAudioDevice)
 {
     DZQ_REQUIRE_SOUNDFONT();
-    // The usual driver order: whatever this machine offers, the device opens
-    // and its status line names the driver or the missing output. While a
-    // driver plays, or the output waits for a sound server to come, offline
-    // rendering is refused. (A driver that cannot start is among the sound
-    // faults.)
     SynthOptions options;
     options.soundfont = testSoundfont();
     SynthDevice synth(options);
     EXPECT_EQ(synth.open(), MidiOk);
     EXPECT_EQ(synth.send(0x643C90), MidiOk);
+    EXPECT_TRUE(synth.statusText().contains(synth.audioDriver().isEmpty() ? QStringLiteral("没有可用的音频输出设备")
+                                                                          : QStringLiteral("输出")));
     float frames[2 * 64];
-    if (synth.audioDriver().isEmpty())
-        EXPECT_TRUE(synth.statusText().contains(QStringLiteral("没有可用的音频输出设备")));
-    else
-        EXPECT_TRUE(synth.statusText().contains(QStringLiteral("输出")));
     EXPECT_FALSE(synth.render(frames, 64));
     EXPECT_EQ(synth.close(), MidiOk);
 }

@@ -96,17 +96,25 @@ protected:
         ASSERT_TRUE(OpenMidiOut(-1));
     }
     void TearDown() override { CloseMidiOut(); }
+    // The run equals a reference given plan's messages by hand at their frames.
+    void expectAsIfSentAt(const std::vector<std::pair<int64_t, uint32_t>> &plan)
+    {
+        SynthRun reference;
+        reference.applyAt(plan, run.frames);
+        EXPECT_GT(rms(run.out), 1e-3);
+        EXPECT_LT(maxDifference(run.out, reference.out), 1e-6);
+    }
 
     Environment env;
     SynthRun run;
     std::unique_ptr<SingleDeviceSystem> system;
+    StepTimer timer{nullptr, [this] { return run.now; }};
 };
 
 } // namespace
 
 TEST_F(SynthTiming, TickMessagesSoundOnTheClockGridHoweverLateTheTickRan)
 {
-    StepTimer timer(nullptr, [this] { return run.now; });
     const uint32_t drums[] = {0x643899, 0x642A99, 0x502E99, 0x702399};
     int tick = 0;
     QObject::connect(&timer, &StepTimer::timeout, [&] {
@@ -130,16 +138,11 @@ TEST_F(SynthTiming, TickMessagesSoundOnTheClockGridHoweverLateTheTickRan)
     EXPECT_EQ(tick, 4);
     EXPECT_FALSE(midiSendTime()) << "outside a tick everything is live";
     run.renderUntil(600ms);
-
-    SynthRun reference;
-    reference.applyAt(plan, run.frames);
-    EXPECT_GT(rms(run.out), 1e-3);
-    EXPECT_LT(maxDifference(run.out, reference.out), 1e-6);
+    expectAsIfSentAt(plan);
 }
 
 TEST_F(SynthTiming, AfterTheServerRanDryTicksSoundOnTheGridOfTheFramesPlayedSince)
 {
-    StepTimer timer(nullptr, [this] { return run.now; });
     QObject::connect(&timer, &StepTimer::timeout, [] { MidiShortMsg(0x99, 0x26, 0x64); });
     timer.setInterval(1800);
     timer.setEnabled(true);
@@ -150,16 +153,11 @@ TEST_F(SynthTiming, AfterTheServerRanDryTicksSoundOnTheGridOfTheFramesPlayedSinc
     run.renderUntil(1800ms);
     timer.expire();
     run.renderUntil(2400ms);
-
-    SynthRun reference;
-    reference.applyAt({{blockNearest(1800ms + std::chrono::milliseconds(kDelayMs) - run.lost), 0x642699}}, run.frames);
-    EXPECT_GT(rms(run.out), 1e-3);
-    EXPECT_LT(maxDifference(run.out, reference.out), 1e-6);
+    expectAsIfSentAt({{blockNearest(1800ms + std::chrono::milliseconds(kDelayMs) - run.lost), 0x642699}});
 }
 
 TEST_F(SynthTiming, LiveMessagesAreNeverDelayedAndKeepTheirChannelsOrder)
 {
-    StepTimer timer(nullptr, [this] { return run.now; });
     QObject::connect(&timer, &StepTimer::timeout, [] {
         MidiShortMsg(0x99, 38, 100); // a drum on its time
         MidiShortMsg(0x90, 60, 90);  // and a melody note
@@ -182,12 +180,8 @@ TEST_F(SynthTiming, LiveMessagesAreNeverDelayedAndKeepTheirChannelsOrder)
     // A key on a quiet channel goes straight through.
     MidiShortMsg(0x92, 72, 100);
     run.renderUntil(400ms);
-
-    SynthRun reference;
-    reference.applyAt({{keyBlock, 0x5A3C90}, {keyBlock, 0x003C80}, {keyBlock, 0x644090}, {keyBlock, 0x644892},
-                       {tickBlock, 0x642699}, {tickBlock, 0x5A4391}},
-                      run.frames);
-    EXPECT_LT(maxDifference(run.out, reference.out), 1e-6);
+    expectAsIfSentAt({{keyBlock, 0x5A3C90}, {keyBlock, 0x003C80}, {keyBlock, 0x644090}, {keyBlock, 0x644892},
+                      {tickBlock, 0x642699}, {tickBlock, 0x5A4391}});
 }
 
 TEST_F(SynthTiming, ClosingDropsWhatWaitsSoNothingStartsAfterIt)

@@ -105,6 +105,8 @@ public:
     bool load();
     // Its clock runs out: the main window is loaded and shown.
     Form1 *showMainWindow();
+    // Both; null when the start-up window stopped.
+    Form1 *started() { return load() ? showMainWindow() : nullptr; }
 
     Environment env;
     QTemporaryDir lockDir;

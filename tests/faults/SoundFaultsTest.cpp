@@ -3,6 +3,7 @@
 // for the recorder. It starts, says what is missing once, plays on silently
 // (the synthesizer still renders offline), and no button waits for a device
 // that is not there.
+#include "../devices/PrivateSoundServer.h"
 #include "../devices/SynthRender.h"
 #include "FaultsSupport.h"
 
@@ -13,10 +14,8 @@
 #include "platform/EffectPlayer.h"
 #include "shared/Shared.h"
 
-#include <QElapsedTimer>
 #include <QAudioDevice>
 #include <QMediaDevices>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -37,9 +36,7 @@ protected:
         program = std::make_unique<Program>(tmp.path() + QStringLiteral("/数据/"));
         CloseMidiOut();
         setMidiSystem(platform.get());
-        ASSERT_TRUE(program->load());
-        w = program->showMainWindow();
-        ASSERT_NE(w, nullptr);
+        ASSERT_NE(w = program->started(), nullptr);
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(program->settingsErrors, 0);
     }
@@ -51,13 +48,21 @@ protected:
     Form1 *w = nullptr;
 };
 
-// A sound server address where nothing can be reached, for the life of the object.
-struct NoSoundServer {
-    const QByteArray old = qgetenv("PULSE_SERVER");
-    const bool had = qEnvironmentVariableIsSet("PULSE_SERVER");
-    NoSoundServer() { qputenv("PULSE_SERVER", "unix:/nonexistent/pulse/native"); }
-    ~NoSoundServer() { had ? void(qputenv("PULSE_SERVER", old)) : void(qunsetenv("PULSE_SERVER")); }
-};
+SynthOptions onDriver(const QString &driver)
+{
+    SynthOptions options;
+    options.soundfont = testSoundfont();
+    options.audioDriver = driver;
+    return options;
+}
+
+// A sound server address where nothing can be reached, while it lives.
+ScopedEnv noSoundServer()
+{
+    QProcessEnvironment nowhere;
+    nowhere.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:/nonexistent/pulse/native"));
+    return ScopedEnv(nowhere, {QStringLiteral("PULSE_SERVER")});
+}
 
 } // namespace
 
@@ -78,10 +83,7 @@ TEST_F(OnSynth, WithoutASoundfontTheProgramStartsSaysSoOnceAndPlaysSilently)
 TEST_F(OnSynth, WithoutAudioOutputTheProgramPlaysAndRendersOffline)
 {
     DZQ_REQUIRE_SOUNDFONT();
-    SynthOptions options;
-    options.soundfont = testSoundfont();
-    options.audioDriver = QStringLiteral("none");
-    start(options);
+    start(onDriver(QStringLiteral("none")));
     EXPECT_TRUE(synth().audioDriver().isEmpty());
     EXPECT_TRUE(synth().statusText().contains(QStringLiteral("未使用音频输出"))) << synth().statusText().toStdString();
     playAWhile(*w);
@@ -101,13 +103,10 @@ TEST_F(OnSynth, WithoutAudioOutputTheProgramPlaysAndRendersOffline)
 TEST_F(OnSynth, WithoutASoundServerTheProgramStartsAtOnceAndSaysSo)
 {
     DZQ_REQUIRE_SOUNDFONT();
-    NoSoundServer server;
-    SynthOptions options;
-    options.soundfont = testSoundfont();
-    options.audioDriver = QStringLiteral("pulseaudio");
+    const ScopedEnv server = noSoundServer();
     QElapsedTimer clock;
     clock.start();
-    start(options);
+    start(onDriver(QStringLiteral("pulseaudio")));
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_TRUE(synth().audioDriver().isEmpty());
     EXPECT_TRUE(synth().statusText().contains(QStringLiteral("pulseaudio"))) << synth().statusText().toStdString();
@@ -145,11 +144,10 @@ TEST_F(OnSynth, WithoutASoundServerTheProgramStartsAtOnceAndSaysSo)
 // idle, and an input that gives out during a recording keeps what it took.
 TEST(RecorderWithoutInput, RecordReportsItAtOnceAndNothingHangs)
 {
-    NoSoundServer server;
+    const ScopedEnv server = noSoundServer();
     QTemporaryDir tmp;
     Program program(tmp.path() + QStringLiteral("/数据/"));
-    ASSERT_TRUE(program.load());
-    Form1 *w = program.showMainWindow();
+    Form1 *w = program.started();
     ASSERT_NE(w, nullptr);
 
     auto expectRefused = [&](MediaControl &media) {
@@ -159,9 +157,7 @@ TEST(RecorderWithoutInput, RecordReportsItAtOnceAndNothingHangs)
         w->Image1_Click(2);
         EXPECT_LT(clock.elapsed(), 3000);
         EXPECT_EQ(w->FJWZ->text(), QStringLiteral("无法录音：没有可用的录音设备"));
-        EXPECT_FALSE(w->IsRecording);
-        EXPECT_FALSE(w->RecorderBusy);
-        EXPECT_FALSE(w->BcLY->isEnabled());
+        EXPECT_FALSE(w->IsRecording || w->RecorderBusy || w->BcLY->isEnabled());
         EXPECT_EQ(w->Image1[2]->geometry(), QRect(Form1::RecorderLeft[2], Form1::RecorderTop, Form1::RecorderSize,
                                                   Form1::RecorderSize));
         w->Timer2_Timer();
@@ -207,8 +203,7 @@ TEST(NoMidiOutput, TheProgramStartsSaysSoOnceAndPlaysOn)
     Program program(tmp.path() + QStringLiteral("/数据/"));
     CloseMidiOut();
     program.env.midi.hasMapper = false;
-    ASSERT_TRUE(program.load());
-    Form1 *w = program.showMainWindow();
+    Form1 *w = program.started();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->ComDevies->count(), 0);
     EXPECT_FALSE(midiOutIsOpen());

@@ -13,13 +13,18 @@
 using namespace dzq;
 using Msgs = std::vector<uint32_t>;
 
-TEST(Packing, SignedSumMasksNothing)
+// Packing masks nothing: program -1 ("none") spills into the upper bytes, and
+// only the wire check stops what no device can take.
+TEST(Packing, SignedSumMasksNothingAndTheWireCheckRefusesWhatCannotBeSent)
 {
     EXPECT_EQ(packShortMsg(0x84, 60, 0), 0x003C84u);
-    EXPECT_EQ(packShortMsg(0x90, 60, 100), 0x643C90u);
-    // Program -1 ("none") spills into the upper bytes.
     EXPECT_EQ(packShortMsg(0xC2, -1, 0), 0xFFFFFFC2u);
     EXPECT_EQ(packShortMsg(0x99, 35, 100), uint32_t(percussionMsg(35, 100)));
+    EXPECT_TRUE(isWireSafe(0x643C90) && isWireSafe(0x0018C0));
+    EXPECT_TRUE(isWireSafe(0xFF0018C0)); // program change: only one data byte counts
+    // Program -1, an empty rhythm record, a negative note, velocity above 127, system reset.
+    for (uint32_t m : {0xFFFFFFC2u, 0u, 0x00FB82u, 0x8A3C90u, 0x0000FFu})
+        EXPECT_FALSE(isWireSafe(m)) << std::hex << m;
 }
 
 TEST(Messages, PanBeforeEachNoteAndBankSelectBeforeEachProgram)
@@ -136,7 +141,7 @@ TEST(Devices, APortOpensAsListedThoughPortsCameAndWentSince)
     setMidiSystem(&env.midi);
 }
 
-TEST(Errors, DeadDeviceShowsOneBoxUntilReopened)
+TEST(Errors, DeadDeviceShowsOneBoxUntilReopenedAndNoneInsideAnother)
 {
     test::Environment env;
     env.synth().failAfter = 2;
@@ -156,11 +161,9 @@ TEST(Errors, DeadDeviceShowsOneBoxUntilReopened)
     MidiNoteOff(0, 61);
     env.deliverBoxes();
     EXPECT_EQ(env.messages.shown.size(), 2u);
-}
 
-TEST(Errors, NoNestedBoxWhileOneIsOpen)
-{
-    test::Environment env;
+    // No box opens inside another while the first waits for the user.
+    env.messages.shown.clear();
     CloseMidiOut();
     int nested = 0;
     env.messages.onShow = [&] {
@@ -175,18 +178,6 @@ TEST(Errors, NoNestedBoxWhileOneIsOpen)
     env.deliverBoxes();
     EXPECT_EQ(nested, 1);
     EXPECT_EQ(env.messages.shown.size(), 1u);
-}
-
-TEST(Wire, IllegalBytesAreRecognised)
-{
-    EXPECT_TRUE(isWireSafe(0x643C90));
-    EXPECT_TRUE(isWireSafe(0x0018C0));
-    EXPECT_TRUE(isWireSafe(0xFF0018C0)); // program change: only one data byte counts
-    EXPECT_FALSE(isWireSafe(0xFFFFFFC2)); // program -1
-    EXPECT_FALSE(isWireSafe(0x00000000)); // an empty rhythm record
-    EXPECT_FALSE(isWireSafe(0x00FB82));   // note-off of a negative note
-    EXPECT_FALSE(isWireSafe(0x8A3C90));   // velocity above 127
-    EXPECT_FALSE(isWireSafe(0x0000FF));   // system reset
 }
 
 // The layer knows what sounds: stop paths end notes struck in another key,

@@ -34,7 +34,6 @@ TEST(SendTime, ScopesAndTicksNameTheTimeAndRestoreTheOuterOne)
     timer.expire();
     EXPECT_EQ(seen, (std::vector<std::optional<MidiClock::time_point>>{t0 + 100ms, t0 + 110ms, t0 + 100ms}));
     EXPECT_FALSE(midiSendTime());
-
 }
 
 // A chord struck inside a tick keeps the tick's time for its later notes, each

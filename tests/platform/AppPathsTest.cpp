@@ -85,7 +85,7 @@ TEST_F(AppPathsTest, CopiesOfReadOnlyShippedFilesCanBeChangedByTheUser)
     EXPECT_TRUE(copyMissingFiles(root.filePath("no such folder"), target.path())) << "nothing shipped: nothing to do";
 }
 
-TEST_F(AppPathsTest, FallsBackToTheUserFolderWhenTheProgramFolderIsNotWritable)
+TEST_F(AppPathsTest, FallsBackToTheUserFolderAndReportsWhenNoFolderCanBeWritten)
 {
     // A program "folder" that is a file cannot take data, whoever runs the test.
     put(root.filePath("program"), "not a folder");
@@ -96,33 +96,28 @@ TEST_F(AppPathsTest, FallsBackToTheUserFolderWhenTheProgramFolderIsNotWritable)
     EXPECT_EQ(prepare({}, "/usr/bin", root.filePath("user")).dir, root.filePath("user") + "/")
         << "an installed program keeps its data in the user's folder";
 
-    if (::geteuid() == 0)
-        return; // root may write into a read-only folder
-    const QString program = makeDir("locked");
-    QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    r = prepare({}, program, root.filePath("user2"));
-    QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_EQ(r.dir, root.filePath("user2") + "/");
-}
-
-TEST_F(AppPathsTest, ReportsWhenNoFolderCanBeWritten)
-{
     // A file where the folders would have to be.
     put(root.filePath("blocked"), "file");
-    AppDirResult r = prepare({}, {}, root.filePath("blocked/dianziqin"));
+    r = prepare({}, {}, root.filePath("blocked/dianziqin"));
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(r.dir, root.filePath("blocked/dianziqin") + "/");
     EXPECT_TRUE(r.error.contains(r.dir));
-
-    r = prepare(root.filePath("blocked/data"), makeDir("program"), root.filePath("user"));
+    r = prepare(root.filePath("blocked/data"), makeDir("program2"), root.filePath("user"));
     EXPECT_FALSE(r.ok()) << "an override is not replaced by another folder";
     EXPECT_TRUE(r.error.contains(root.filePath("blocked/data")));
-
-    put(root.filePath("program/音效"), "a file in the way of a data folder");
-    r = prepare({}, root.filePath("program"), {});
+    put(root.filePath("program2/音效"), "a file in the way of a data folder");
+    r = prepare({}, root.filePath("program2"), {});
     EXPECT_FALSE(r.ok());
-    EXPECT_EQ(r.dir, root.filePath("program") + "/");
+    EXPECT_EQ(r.dir, root.filePath("program2") + "/");
     EXPECT_TRUE(r.error.contains("音效"));
+
+    if (::geteuid() == 0)
+        return; // root may write into a read-only folder
+    const QString locked = makeDir("locked");
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    r = prepare({}, locked, root.filePath("user2"));
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(r.dir, root.filePath("user2") + "/");
 }
 
 // Names are appended to the folder as they are: one slash between, also when

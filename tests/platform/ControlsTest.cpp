@@ -44,6 +44,17 @@ TEST(ChoiceList, FillingLeavesNoSelectionAndEachChoiceClicksExactlyOnce)
     QTest::keyClick(&list, Qt::Key_Down); // the user
     EXPECT_EQ(list.listIndex(), 2);
     EXPECT_EQ(clicks.count(), 5);
+
+    // A window's handler replaces the one set before; an empty one ends it.
+    QObject window;
+    int first = 0, second = 0;
+    list.setClickHandler(&window, [&] { ++first; });
+    list.setClickHandler(&window, [&] { ++second; });
+    list.setListIndex(0);
+    list.setClickHandler(&window, {});
+    list.setListIndex(1);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
 }
 
 TEST(ChoiceList, TypingIntoAnEditableListIsAChangeNotAClick)
@@ -70,22 +81,6 @@ TEST(ChoiceList, TypingIntoAnEditableListIsAChangeNotAClick)
     EXPECT_EQ(list.text(), "80");
     EXPECT_EQ(typed.count(), 2) << "text from code is no typing";
     EXPECT_EQ(clicks.count(), 1);
-}
-
-TEST(Controls, AHandlerReplacesTheOneBefore)
-{
-    QObject window;
-    ChoiceList list;
-    list.addItems(tempos);
-    int first = 0, second = 0;
-    list.setClickHandler(&window, [&] { ++first; });
-    list.setClickHandler(&window, [&] { ++second; });
-    list.setListIndex(0);
-    EXPECT_EQ(first, 0);
-    EXPECT_EQ(second, 1);
-    list.setClickHandler(&window, {});
-    list.setListIndex(1);
-    EXPECT_EQ(second, 1);
 }
 
 TEST(CheckBox, RunsItsHandlerOnEveryChangeAndOnlyThen)

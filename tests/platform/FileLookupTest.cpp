@@ -10,43 +10,22 @@
 
 using namespace dzq;
 
-namespace {
-
-class FileLookupTest : public ::testing::Test {
-protected:
-    QTemporaryDir dir;
-    void put(const QString &name)
-    {
-        QFile f(dir.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << name.toStdString();
-    }
-    QString find(const QString &name) const { return findFileLikeWindows(dir.path(), name); }
-};
-
-} // namespace
-
-TEST_F(FileLookupTest, ExactNameThenWithoutTrailingBlanksAndDotsThenIgnoringCase)
+TEST(FileLookup, ExactNameThenWithoutTrailingBlanksAndDotsThenIgnoringCaseAndNothingElse)
 {
-    put("钟声.wav");
-    put("雷声3.wav");
-    put("鼓.WAV");
-    put("鼓.wav");
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir("sub");
+    QDir(dir.path()).mkdir("LOUD.WAV");
+    for (const char *name : {"钟声.wav", "雷声3.wav", "鼓.WAV", "鼓.wav", "sub/b.wav"})
+        ASSERT_TRUE(QFile(dir.filePath(QString::fromUtf8(name))).open(QIODevice::WriteOnly)) << name;
+    const auto find = [&](const QString &name) { return findFileLikeWindows(dir.path(), name); };
     EXPECT_EQ(find("钟声.wav "), dir.filePath("钟声.wav"));
     EXPECT_EQ(find("钟声.wav. . "), dir.filePath("钟声.wav"));
     EXPECT_EQ(find("雷声3.WAV"), dir.filePath("雷声3.wav"));
     EXPECT_EQ(find("雷声3.Wav  "), dir.filePath("雷声3.wav"));
     EXPECT_EQ(find("鼓.WAV"), dir.filePath("鼓.WAV")) << "an exact match wins over a case variant";
-    EXPECT_TRUE(find(" 钟声.wav").isEmpty()) << "leading blanks are part of the name";
-    EXPECT_TRUE(find("雷声4.wav").isEmpty());
     EXPECT_TRUE(findFileLikeWindows(dir.filePath("音效"), "钟声.wav").isEmpty()) << "missing folder";
-}
-
-TEST_F(FileLookupTest, NamesThatNameNoFileFindNothing)
-{
-    put("a.wav");
-    QDir(dir.path()).mkdir("sub");
-    put("sub/b.wav");
-    QDir(dir.path()).mkdir("LOUD.WAV");
-    for (const char *name : {"", " ", ".", "..", " . ", "sub", "sub/b.wav", "sub\\b.wav", "LOUD.WAV", "loud.wav"})
-        EXPECT_TRUE(find(name).isEmpty()) << "'" << name << "'";
+    // Leading blanks are part of the name; folders and paths name no file.
+    for (const char *name : {" 钟声.wav", "雷声4.wav", "", " ", ".", "..", " . ", "sub", "sub/b.wav", "sub\\b.wav",
+                             "LOUD.WAV", "loud.wav"})
+        EXPECT_TRUE(find(QString::fromUtf8(name)).isEmpty()) << "'" << name << "'";
 }

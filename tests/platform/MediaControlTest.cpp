@@ -111,18 +111,12 @@ TEST_F(Media, RecordingIsSavedAsPcmWavInTheQualitySet)
         const int block = q.channels * bits / 8;
         const Wav w = readFile(file);
         ASSERT_GE(w.bytes.size(), 44);
-        EXPECT_EQ(w.bytes.left(4), "RIFF");
-        EXPECT_EQ(w.bytes.mid(8, 8), "WAVEfmt ");
-        EXPECT_EQ(w.u32(16), 16u);
-        EXPECT_EQ(w.u16(20), 1);
-        EXPECT_EQ(w.u16(22), q.channels);
-        EXPECT_EQ(w.u32(24), quint32(rate));
-        EXPECT_EQ(w.u32(28), quint32(rate * block));
-        EXPECT_EQ(w.u16(32), block);
-        EXPECT_EQ(w.u16(34), bits);
-        EXPECT_EQ(w.bytes.mid(36, 4), "data");
         const int data = q.frames * block;
-        EXPECT_EQ(w.u32(40), quint32(data));
+        EXPECT_EQ(w.bytes.left(4) + w.bytes.mid(8, 8) + w.bytes.mid(36, 4), "RIFFWAVEfmt data");
+        EXPECT_EQ((std::vector<quint32>{w.u32(16), quint32(w.u16(20)), quint32(w.u16(22)), w.u32(24), w.u32(28),
+                                        quint32(w.u16(32)), quint32(w.u16(34)), w.u32(40)}),
+                  (std::vector<quint32>{16, 1, quint32(q.channels), quint32(rate), quint32(rate * block),
+                                        quint32(block), quint32(bits), quint32(data)}));
         EXPECT_EQ(w.bytes.size(), 44 + data + data % 2); // RIFF chunks are padded to even lengths
         EXPECT_EQ(w.u32(4), quint32(w.bytes.size() - 8));
 
@@ -211,33 +205,21 @@ TEST_F(Media, BadCommandsAnswerAnErrorAndChangeNothing)
         const char *command;
         MediaError error;
     } bad[] = {
-        {"", MediaError::UnknownCommand},
-        {"PAUSE NN", MediaError::UnknownCommand},
-        {"RECORD", MediaError::Malformed},
-        {"RECORD XX", MediaError::NotOpen},
-        {"STOP NN now", MediaError::Malformed},
-        {"close NN please", MediaError::Malformed},
-        {"set NN", MediaError::Malformed},
-        {"set NN bitspersample 12", MediaError::Malformed},
-        {"set NN channels 1 samplespersec 0", MediaError::Malformed},
-        {"set NN samplespersec 44100x", MediaError::Malformed},
-        {"set NN file format tag mp3", MediaError::Malformed},
-        {"save NN", MediaError::Malformed},
-        {"status NN", MediaError::Malformed},
-        {"status NN length", MediaError::Malformed},
-        {"seek NN to middle", MediaError::Malformed},
-        {"PLAY NN FROM 0", MediaError::WrongDevice},
-        {"OPEN NEW TYPE WaveAudio ALIAS NN", MediaError::AliasInUse},
-        {"OPEN NEW TYPE WaveAudio", MediaError::Malformed},
-        {"OPEN NEW TYPE MPEGVideo ALIAS XX", MediaError::AliasInUse},
+        {"", MediaError::UnknownCommand}, {"PAUSE NN", MediaError::UnknownCommand}, {"RECORD", MediaError::Malformed},
+        {"RECORD XX", MediaError::NotOpen}, {"STOP NN now", MediaError::Malformed},
+        {"close NN please", MediaError::Malformed}, {"set NN", MediaError::Malformed},
+        {"set NN bitspersample 12", MediaError::Malformed}, {"set NN channels 1 samplespersec 0", MediaError::Malformed},
+        {"set NN samplespersec 44100x", MediaError::Malformed}, {"set NN file format tag mp3", MediaError::Malformed},
+        {"save NN", MediaError::Malformed}, {"status NN", MediaError::Malformed},
+        {"status NN length", MediaError::Malformed}, {"seek NN to middle", MediaError::Malformed},
+        {"PLAY NN FROM 0", MediaError::WrongDevice}, {"OPEN NEW TYPE WaveAudio ALIAS NN", MediaError::AliasInUse},
+        {"OPEN NEW TYPE WaveAudio", MediaError::Malformed}, {"OPEN NEW TYPE MPEGVideo ALIAS XX", MediaError::AliasInUse},
     };
     for (const auto &b : bad) {
-        const QString c = QString::fromUtf8(b.command);
-        SCOPED_TRACE(b.command);
-        const MediaResult r = media.send(c);
-        EXPECT_EQ(r.error, b.error);
+        const MediaResult r = media.send(QString::fromUtf8(b.command));
+        EXPECT_EQ(r.error, b.error) << b.command;
         EXPECT_FALSE(mediaErrorText(r.error).isEmpty());
-        EXPECT_TRUE(r.reply.isEmpty());
+        EXPECT_TRUE(r.reply.isEmpty()) << b.command;
     }
     EXPECT_EQ(mode(), QStringLiteral("recording"));
     EXPECT_EQ(send(QStringLiteral("STOP NN")), MediaError::None);
@@ -247,10 +229,8 @@ TEST_F(Media, BadCommandsAnswerAnErrorAndChangeNothing)
     const QString file = path(QStringLiteral("x.wav"));
     ASSERT_EQ(send(QStringLiteral("save NN ") + file), MediaError::None);
     const Wav w = readFile(file);
-    EXPECT_EQ(w.u16(22), 2);
-    EXPECT_EQ(w.u32(24), 22050u);
-    EXPECT_EQ(w.u16(34), 8);
-    EXPECT_EQ(w.u32(40), 51u * 2);
+    EXPECT_EQ((std::vector<quint32>{quint32(w.u16(22)), w.u32(24), quint32(w.u16(34)), w.u32(40)}),
+              (std::vector<quint32>{2, 22050, 8, 51 * 2}));
 }
 
 TEST(RecorderNames, ARecordingIsSavedAsWav)

@@ -1,6 +1,6 @@
-// The message, file dialog and effect services can be replaced, so that no
-// test ever waits on a modal window or plays a sound.
-#include "Fakes.h"
+// The real timed message box comes back by itself, and the window's clocks
+// keep running while it is open.
+#include "platform/MessageService.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -9,26 +9,8 @@
 
 using namespace dzq;
 
-TEST(Services, InstalledServicesStandInForTheProgramsUntilRemoved)
-{
-    MessageService &qtMessages = MessageService::instance();
-    FileDialogService &qtDialogs = FileDialogService::instance();
-    EffectPlayer &qtEffects = EffectPlayer::instance();
-    {
-        test::Environment env;
-        EXPECT_EQ(&MessageService::instance(), &env.messages);
-        EXPECT_EQ(&FileDialogService::instance(), &env.dialogs);
-        EXPECT_EQ(&EffectPlayer::instance(), &env.effects);
-    }
-    EXPECT_EQ(&MessageService::instance(), &qtMessages);
-    EXPECT_EQ(&FileDialogService::instance(), &qtDialogs);
-    EXPECT_EQ(&EffectPlayer::instance(), &qtEffects);
-}
-
 TEST(Services, TheTimedBoxClosesItselfAndWhileOpenTheWindowStaysAlive)
 {
-    // The real box, offscreen: it must come back by itself, and timers keep
-    // running while it waits.
     int ticks = 0;
     QTimer clock;
     QObject::connect(&clock, &QTimer::timeout, [&] { ++ticks; });

@@ -35,7 +35,7 @@ TEST(SingleInstance, ASecondCopyFindsTheLockHeldHoweverOldUntilTheFirstEnds)
     EXPECT_TRUE(third.tryAcquire());
 }
 
-TEST(SingleInstance, ALockLeftByAnEndedProcessIsIgnored)
+TEST(SingleInstance, ALockLeftByAnEndedProcessOrNoPlaceForItDoesNotStopTheProgram)
 {
     QProcess ended;
     ended.start(QStringLiteral("/bin/true"), {});
@@ -50,17 +50,12 @@ TEST(SingleInstance, ALockLeftByAnEndedProcessIsIgnored)
     f.write(QByteArray::number(pid) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n'
             + QSysInfo::machineHostName().toUtf8() + '\n');
     f.close();
-
     SingleInstance next(path);
     EXPECT_TRUE(next.tryAcquire());
     EXPECT_TRUE(next.isHeld());
-}
 
-TEST(SingleInstance, NoPlaceForTheLockDoesNotStopTheProgram)
-{
-    QTemporaryDir dir;
-    SingleInstance guard(dir.filePath("missing/folder/dianziqin.lock"));
-    EXPECT_TRUE(guard.tryAcquire());
-    EXPECT_FALSE(guard.isHeld());
-    EXPECT_FALSE(guard.problem().isEmpty());
+    SingleInstance nowhere(dir.filePath("missing/folder/dianziqin.lock"));
+    EXPECT_TRUE(nowhere.tryAcquire());
+    EXPECT_FALSE(nowhere.isHeld());
+    EXPECT_FALSE(nowhere.problem().isEmpty());
 }
