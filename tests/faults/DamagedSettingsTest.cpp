@@ -1,8 +1,6 @@
-// A settings file damaged in every way a file can be: the program takes the
-// way out it is built for (the file replaced by the default text, the user
-// told to start again, the program ended) and touches nothing else of the
-// user's: scores, rhythm files, the pattern library, recordings and effects
-// stay byte for byte. The next start then reads the default settings.
+// A damaged settings file is replaced by the default text, the user is told to
+// start again and the program ends; nothing else of the user's changes, and
+// the next start reads the default settings.
 #include "FaultsSupport.h"
 
 #include "keyboard/core/PatternLibrary.h"
@@ -20,15 +18,13 @@ namespace {
 
 QByteArray defaultFileBytes() { return (defaultSettingsText() + QStringLiteral("\r\n")).toUtf8(); }
 
-// The default file with line (1-based) replaced.
-QByteArray withLine(int line, const QByteArray &text)
+QByteArray withLine(int line, const QByteArray &text) // 1-based
 {
     QList<QByteArray> lines = defaultFileBytes().split('\n');
     lines[line - 1] = text + '\r';
     return lines.join('\n');
 }
 
-// The first n lines of the default file.
 QByteArray firstLines(int n) { return defaultFileBytes().split('\n').mid(0, n).join('\n') + '\n'; }
 
 } // namespace
@@ -79,10 +75,9 @@ TEST(DamagedSettings, AreReplacedByTheDefaultAndNothingElseIsTouched)
         after.remove(startPictureFileName());
         EXPECT_EQ(changedFiles(before, after), "");
 
-        // Started again, the program reads the default settings and plays.
+        // Started again, the program reads the default settings.
         Program again(dir);
-        ASSERT_TRUE(again.load());
-        Form1 *w = again.showMainWindow();
+        Form1 *w = again.started();
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(again.settingsErrors, 0);
         EXPECT_TRUE(again.env.messages.shown.empty());
@@ -90,8 +85,7 @@ TEST(DamagedSettings, AreReplacedByTheDefaultAndNothingElseIsTouched)
     }
 }
 
-// A damaged file in a folder that cannot be written cannot be replaced: a
-// restart would meet it again, so the user is also told which file it is.
+// One that cannot be replaced would be met again: the user is told which file it is.
 TEST(DamagedSettings, ThatCannotBeReplacedAreNamed)
 {
     QTemporaryDir tmp;
@@ -105,8 +99,7 @@ TEST(DamagedSettings, ThatCannotBeReplacedAreNamed)
         GTEST_SKIP() << "the folder stays writable here";
 
     Program program(dir);
-    ASSERT_TRUE(program.load());
-    ASSERT_NE(program.showMainWindow(), nullptr);
+    ASSERT_NE(program.started(), nullptr);
     EXPECT_EQ(program.settingsErrors, 1);
     const QStringList texts = program.env.messages.texts();
     EXPECT_TRUE(texts.contains(QStringLiteral("读取设置文件出错，软件需重新启动!")));

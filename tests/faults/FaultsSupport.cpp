@@ -25,9 +25,7 @@ namespace dzq::test {
 
 namespace {
 
-// Root writes into any folder while it holds CAP_DAC_OVERRIDE; dropped from
-// the effective set of this thread (it stays permitted) the mode bits hold
-// for it as well.
+// CAP_DAC_OVERRIDE in or out of this thread's effective set (it stays permitted).
 bool setDacOverride(bool on)
 {
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
@@ -161,8 +159,7 @@ Program::Program(const QString &dir) : instance(lockDir.filePath(QStringLiteral(
 {
     AppDir.clear();
     start = new DZQQD([this]() -> QWidget * {
-        // As main() makes it, except that the end the window asks for after
-        // a bad settings file is counted instead of ending the test.
+        // As main() makes it; the end asked for after a bad settings file is counted.
         w = new Form1;
         w->onSettingsError = [this] { ++settingsErrors; };
         w->Form_Load();
@@ -185,8 +182,7 @@ Program::~Program()
 bool Program::load()
 {
     const bool goesOn = start->load(instance, dataDir);
-    if (goesOn)
-        start->show();
+    start->setVisible(goesOn);
     problems = start->problems();
     return goesOn;
 }

@@ -1,7 +1,6 @@
 #pragma once
-// What the environment-fault tests share: a data folder that looks like a
-// user's, faults of the file system made on purpose, and the whole program
-// started as main() starts it, start-up window first.
+// A data folder as a user's, faults of the file system made on purpose, and
+// the whole program started as main() starts it, start-up window first.
 #include "Fakes.h"
 
 #include "keyboard/Form1.h"
@@ -9,11 +8,8 @@
 #include "platform/SingleInstance.h"
 #include "startup/DZQQD.h"
 
-#include <QByteArray>
 #include <QMap>
 #include <QPointer>
-#include <QString>
-#include <QStringList>
 #include <QTemporaryDir>
 
 #include <ostream>
@@ -29,15 +25,13 @@ namespace dzq::test {
 QByteArray bytesOf(const QString &path);
 void putBytes(const QString &path, const QByteArray &bytes);
 
-// Every file below dir (relative path -> content), and the files added,
-// removed or changed from one snapshot to another.
+// Every file below dir (relative path -> content); what changed between two.
 using FolderSnapshot = QMap<QString, QByteArray>;
 FolderSnapshot snapshot(const QString &dir);
 std::string changedFiles(const FolderSnapshot &before, const FolderSnapshot &after);
 
-// A data folder (dir ends in "/") as a user's looks after some use: the
-// shipped effects and rhythm files, the default settings, the pattern library,
-// a score and a recording.
+// A data folder (dir ends in "/") after some use: shipped files, default
+// settings, the pattern library, a score and a recording.
 void fillDataFolder(const QString &dir);
 QString scorePath(const QString &dir);     // 演奏记录/旧歌(乐谱).txt
 QString recordingPath(const QString &dir); // 演奏记录/旧录音.wav
@@ -46,9 +40,8 @@ QString recordingPath(const QString &dir); // 演奏记录/旧录音.wav
 // Space, the score "KC2KD2KE2TZ" to its end, then 64 steps of the rhythm.
 void playAWhile(Form1 &w);
 
-// Folders this thread cannot write into until destroyed: their write bits
-// go, and a root process also drops, for this thread, the capability that
-// overrides them. ok() is false when they could still be written.
+// Folders this thread cannot write into while it lives (root drops, for this
+// thread, the capability that overrides the mode bits). ok(): it worked.
 class UnwritableFolders {
 public:
     explicit UnwritableFolders(QStringList folders);
@@ -61,8 +54,7 @@ private:
     bool ok_ = true;
 };
 
-// A full disk as a writer sees it: no file may grow past bytes, and a write
-// beyond fails with EFBIG instead of the signal that would end the process.
+// A full disk as a writer sees it: no file grows past bytes (EFBIG, no signal).
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes);
@@ -73,9 +65,8 @@ private:
     void (*oldHandler_)(int) = nullptr;
 };
 
-// The recorder's sound side without a sound card: each start of a capture
-// delivers a fiftieth of a second (or fails without an input); playing plays
-// nothing.
+// The recorder without a sound card: each capture start delivers a fiftieth
+// of a second (or fails without an input); playing plays nothing.
 class CaptureBackend final : public MediaBackend {
 public:
     bool haveInput = true;
@@ -94,17 +85,13 @@ public:
     void closeFile() override {}
 };
 
-// The program as main() starts it, on the fakes of an Environment (or on a
-// MIDI system the test installs after construction).
+// The program as main() starts it, on an Environment's fakes.
 class Program {
 public:
     explicit Program(const QString &dataDir);
     ~Program();
-    // The start-up window loads (lock, data folder, default settings); true
-    // when it goes on.
-    bool load();
-    // Its clock runs out: the main window is loaded and shown.
-    Form1 *showMainWindow();
+    bool load();             // the start-up window: lock, data folder, settings; false: it stops
+    Form1 *showMainWindow(); // its clock runs out
     // Both; null when the start-up window stopped.
     Form1 *started() { return load() ? showMainWindow() : nullptr; }
 

@@ -1,8 +1,6 @@
-// Saves the file system refuses: a data folder that cannot be written, and a
-// disk that fills up half-way through a file. The program starts and plays
-// all the same; each kind of save (score, rhythm file, settings, pattern
-// library, recording, score entry window) tells the user it failed, keeps
-// what the user made, and leaves the file saved before exactly as it was.
+// Saves the file system refuses (a read-only data folder, a disk that fills
+// up): the program starts and plays, and each kind of save says it failed,
+// keeps what the user made and leaves the earlier file as it was.
 #include "FaultsSupport.h"
 
 #include "keyboard/core/PatternLibrary.h"
@@ -44,19 +42,14 @@ protected:
     }
     ~FileFaults() override { MediaControl::install(&program.env.media); }
 
-    Form1 &start()
+    // Started, it plays: the key, the score and the rhythm all sound.
+    Form1 &startAndPlay()
     {
-        EXPECT_TRUE(program.load());
-        Form1 *w = program.showMainWindow();
-        EXPECT_NE(w, nullptr);
+        Form1 *started = program.started();
+        EXPECT_NE(started, nullptr);
+        Form1 &w = *started;
         EXPECT_EQ(program.settingsErrors, 0);
         program.env.take();
-        return *w;
-    }
-
-    // Plays a while: the key, the score and the rhythm all sound.
-    void play(Form1 &w)
-    {
         playAWhile(w);
         const auto sent = program.env.take();
         for (int note : {36, 60, 62, 64})
@@ -65,6 +58,8 @@ protected:
             << "the first rhythm file of the folder drums";
         EXPECT_FALSE(w.ScorePlaying);
         EXPECT_TRUE(program.env.messages.shown.empty());
+        MediaControl::install(&media);
+        return w;
     }
 
     // Every kind of save, each over a file saved before.
@@ -149,7 +144,6 @@ protected:
     Program program{dir};
     CaptureBackend *backend = nullptr;
     MediaInterpreter media{[this] {
-        // A fiftieth of a second a take: small enough to sit in a write buffer.
         auto b = std::make_unique<CaptureBackend>();
         backend = b.get();
         return b;
@@ -166,15 +160,12 @@ TEST_F(FileFaults, ReadOnlyDataFolderStartsAndPlaysAndEverySaveSaysItFailed)
     if (!readOnly.ok())
         GTEST_SKIP() << "the folders stay writable here";
 
-    Form1 &w = start();
+    Form1 &w = startAndPlay();
     EXPECT_FALSE(program.problems.filter(dir).isEmpty()) << program.problems.join('\n').toStdString();
-    play(w);
-    MediaControl::install(&media);
     saveEverything(w);
     expectEveryFailureReported(w);
 
-    // Deleting a rhythm file there fails too, and says so instead of
-    // showing the list as after a delete.
+    // Deleting a rhythm file fails too, and says so.
     const QString label = w.Label11->text();
     w.File1->setListIndex(1);
     const QString selected = w.File1->list(1);
@@ -188,9 +179,7 @@ TEST_F(FileFaults, ReadOnlyDataFolderStartsAndPlaysAndEverySaveSaysItFailed)
 
 TEST_F(FileFaults, FullDiskDuringEverySaveKeepsTheEarlierFilesAndSaysSo)
 {
-    Form1 &w = start();
-    play(w);
-    MediaControl::install(&media);
+    Form1 &w = startAndPlay();
     const FolderSnapshot before = snapshot(dir);
     {
         // Every file stops growing after a few bytes.
@@ -201,9 +190,8 @@ TEST_F(FileFaults, FullDiskDuringEverySaveKeepsTheEarlierFilesAndSaysSo)
     EXPECT_EQ(changedFiles(before, snapshot(dir)), "") << "no file changed, no temporary file left";
 }
 
-// The start-up's own writes (the default settings, the start-up picture) on a
-// disk that fills up: each is reported and leaves no half-written file, which
-// the next start would take for the user's; the program starts all the same.
+// The start-up's own writes on a full disk: each is reported and leaves no
+// half-written file for the next start to read; the program starts all the same.
 TEST(StartUpWrites, FullDiskLeavesNoHalfWrittenFileAndTheProgramStarts)
 {
     QTemporaryDir tmp;

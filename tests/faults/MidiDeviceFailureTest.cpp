@@ -1,8 +1,6 @@
-// The MIDI device dies in the middle of a score with rhythm and chords. The
-// user gets one error box; the window's clocks go on ticking inside that box's
-// event loop (as they do in the program) without opening another or running
-// wild; choosing the device again in the device list brings the sound back,
-// and when the score is stopped nothing is left sounding on the device.
+// The MIDI device dies while the clocks play: one error box, inside whose event
+// loop the clocks tick on without running wild; choosing the device again
+// brings the sound back, and the stop leaves nothing sounding.
 #include "../keyboard_window/Form1Fixture.h"
 #include "FaultsSupport.h"
 
@@ -20,8 +18,7 @@ using namespace dzq::test;
 
 namespace {
 
-// A user who reads every box for a while: the box is a real modal one, so
-// the clocks tick inside its event loop.
+// A user who reads every real modal box for a while.
 class ReadingUser final : public MessageService {
 public:
     int readingMs = 700;
@@ -76,9 +73,8 @@ protected:
         });
     }
 
-    // What plays runs on clock for a while, the device dies, runs on without
-    // it, is chosen again in the list and plays on; then stop() ends it. The
-    // whole stream the device received must leave nothing sounding.
+    // What plays on clock runs, the device dies, is chosen again and plays on;
+    // then stop() ends it.
     void dieAndRecover(StepTimer *clock, int soundingChannel, const std::function<void()> &stop)
     {
         int ticks = 0, ticksInBox = 0;

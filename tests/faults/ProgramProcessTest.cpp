@@ -1,9 +1,5 @@
-// The program itself, started as a user starts it, on a machine at its
-// worst: a data folder that cannot even be made, no audio output, no Qt
-// translations. The start-up window hands over to the main window, which
-// opens the built-in synthesizer and sends its start-up programs; the problems
-// are named on the way, and the program keeps running. And its sound server
-// going away and coming back while it runs: its status follows, and it runs on.
+// The program itself as a user starts it: on a machine at its worst, and with
+// its sound server going away and coming back while it runs.
 #include "../devices/PrivateSoundServer.h"
 #include "../devices/SynthRender.h"
 
@@ -35,8 +31,7 @@ TEST(ProgramProcess, StartsWithoutDataFolderOrAudioOutputAndKeepsRunning)
     ASSERT_TRUE(QFile(tmp.filePath(QStringLiteral("blocker"))).open(QIODevice::WriteOnly));
     const QString dataDir = tmp.filePath(QStringLiteral("blocker/数据"));
     const QString log = tmp.filePath(QStringLiteral("midi.log"));
-    // A copy of the program whose qt.conf sends Qt to a folder without
-    // translations, as on a machine without qt6-translations-l10n.
+    // A copy whose qt.conf sends Qt to a folder without translations.
     const QString copy = tmp.filePath(QStringLiteral("bin/dianziqin"));
     QFile conf(tmp.filePath(QStringLiteral("bin/qt.conf")));
     ASSERT_TRUE(QDir(tmp.path()).mkpath(QStringLiteral("bin")) && conf.open(QIODevice::WriteOnly) &&
@@ -49,16 +44,13 @@ TEST(ProgramProcess, StartsWithoutDataFolderOrAudioOutputAndKeepsRunning)
                                QStringLiteral("none"), QStringLiteral("--soundfont"), test::testSoundfont(),
                                QStringLiteral("--midi-log"), log},
                               copy));
-    // The start-up window shows for three seconds; the main window then
-    // reports its synthesizer.
     EXPECT_TRUE(program.mainWindowUp()) << program.errors.toStdString();
     EXPECT_TRUE(program.errors.contains(QStringLiteral("未使用音频输出"))) << program.errors.toStdString();
     EXPECT_TRUE(program.errors.contains(QStringLiteral("无法写入"))) << program.errors.toStdString();
     QTest::qWait(300);
     EXPECT_TRUE(program.running());
 
-    // The start-up's program changes went to the synthesizer: the three
-    // melody voices' 49, 9, 54 among them.
+    // The start-up's programs reached the synthesizer: the melody voices' 49, 9, 54.
     const MidiLogMessages sent = readMidiLogMessages(log);
     ASSERT_TRUE(sent.ok) << sent.error.toStdString();
     for (const uint32_t change : {0x31C0u, 0x09C1u, 0x36C2u})

@@ -1,11 +1,6 @@
-// An hour of music at tempo 70 (one tick is 107 ms: 33,600 ticks of the score
-// clock) with the rhythm and the chord accompaniment following the score,
-// driven as fast as the ticks run. Nothing may grow with the length of the
-// piece: the live heap and the resident memory at the end are what they were
-// after the first minute, nothing leaks (the sanitizer build checks), and
-// when the score ends no note is left sounding.
-//
-// DZQ_SOAK_MINUTES sets the length of the piece (default 60).
+// An hour of score at tempo 70 with rhythm and chords, ticked as fast as it
+// runs: memory after the first minute does not grow, nothing leaks, and no
+// note is left sounding. DZQ_SOAK_MINUTES sets the length (default 60).
 #include "FaultsSupport.h"
 
 #include "midi/HangingNotes.h"
@@ -45,7 +40,6 @@ namespace {
 
 constexpr int TicksPerMinute = 60000 / 107 + 1; // 561 at tempo 70
 
-// Bytes of memory the process holds in RAM.
 qint64 residentBytes()
 {
     QFile statm(QStringLiteral("/proc/self/statm"));
@@ -53,7 +47,6 @@ qint64 residentBytes()
     return fields.size() > 1 ? fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE) : 0;
 }
 
-// Bytes the program has allocated and not freed.
 qint64 liveHeapBytes()
 {
 #ifdef DZQ_ASAN
@@ -82,8 +75,7 @@ TEST(Soak, AnHourOfScoreWithRhythmAndChordsKeepsMemoryFlatAndEndsSilent)
     const QString dir = tmp.path() + QStringLiteral("/数据/");
     fillDataFolder(dir);
     Program program(dir);
-    ASSERT_TRUE(program.load());
-    Form1 *w = program.showMainWindow();
+    Form1 *w = program.started();
     ASSERT_NE(w, nullptr);
     program.env.take();
 
@@ -131,8 +123,7 @@ TEST(Soak, AnHourOfScoreWithRhythmAndChordsKeepsMemoryFlatAndEndsSilent)
         w->Timer3_Timer();
         ++ticks;
         if (ticks % 100 == 0) {
-            // What the window posted for itself (repaints, cursor moves) is
-            // delivered as it would be between ticks; no clock fires here.
+            // What the window posted for itself, as between ticks; no clock fires here.
             QCoreApplication::sendPostedEvents();
             drain();
         }
@@ -156,15 +147,12 @@ TEST(Soak, AnHourOfScoreWithRhythmAndChordsKeepsMemoryFlatAndEndsSilent)
     EXPECT_GT(chords, std::size_t(ticks / 8)) << "the chord voices played along";
     EXPECT_GT(drums, std::size_t(ticks / 8)) << "the rhythm played along";
 
-    // Memory held after the first minute does not grow with the piece.
     EXPECT_LT(heapAtEnd - heapAtStart, 2 * 1048576) << "live heap grew";
 #ifndef DZQ_ASAN
-    // (The sanitizer keeps freed memory aside for a while, so its resident
-    // size follows the amount allocated; its live heap and leak check count.)
+    // (The sanitizer's resident size follows what was allocated.)
     EXPECT_LT(residentAtEnd - residentAtStart, 16 * 1048576) << "resident memory grew";
 #endif
 
-    // Nothing is left sounding, on the device or in the chord spread.
     EXPECT_FALSE(chordNotesPending());
     EXPECT_EQ(describeHangingNotes(checker.hanging()).toStdString(), "");
     EXPECT_TRUE(program.env.messages.shown.empty()) << program.env.messages.texts().join('|').toStdString();

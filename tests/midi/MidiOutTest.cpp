@@ -141,7 +141,7 @@ TEST(Devices, APortOpensAsListedThoughPortsCameAndWentSince)
     setMidiSystem(&env.midi);
 }
 
-TEST(Errors, DeadDeviceShowsOneBoxUntilReopenedAndNoneInsideAnother)
+TEST(Errors, DeadDeviceShowsOneBoxUntilReopened)
 {
     test::Environment env;
     env.synth().failAfter = 2;
@@ -161,9 +161,11 @@ TEST(Errors, DeadDeviceShowsOneBoxUntilReopenedAndNoneInsideAnother)
     MidiNoteOff(0, 61);
     env.deliverBoxes();
     EXPECT_EQ(env.messages.shown.size(), 2u);
+}
 
-    // No box opens inside another while the first waits for the user.
-    env.messages.shown.clear();
+TEST(Errors, NoNestedBoxWhileOneIsOpen)
+{
+    test::Environment env;
     CloseMidiOut();
     int nested = 0;
     env.messages.onShow = [&] {

@@ -44,7 +44,7 @@ struct TimedTap : MidiTap {
 
 } // namespace
 
-TEST(RhythmStep, SendsSoundingRecordsInOrder)
+TEST(RhythmStep, SendsSoundingRecordsInOrderAndAFailingDeviceShowsOneBoxAStep)
 {
     test::Environment env;
     CurStep = 5;
@@ -69,11 +69,8 @@ TEST(RhythmStep, SendsSoundingRecordsInOrder)
     CurStep = -1;
     PlayRhythmStep();
     EXPECT_TRUE(env.take().empty());
-}
 
-TEST(RhythmStep, FailingDeviceShowsAtMostOneBoxPerStep)
-{
-    test::Environment env;
+    // A failing device shows at most one box a step.
     CurStep = 0;
     for (int r = 0; r <= 4; ++r)
         setCell(r, 0, -1, 36 + r, 100);
@@ -92,7 +89,7 @@ TEST(RhythmStep, FailingDeviceShowsAtMostOneBoxPerStep)
     EXPECT_EQ(env.messages.shown.size(), 2u);
 }
 
-TEST(Chord, CodesPickGroupAndDegree)
+TEST(Chord, CodesPickGroupAndDegreeAndSpreadNotesKeepTheSettingsOfTheStartAndComeBeforeARelease)
 {
     test::Environment env;
     ASSERT_TRUE(fillChordTable(Resource510));
@@ -111,11 +108,8 @@ TEST(Chord, CodesPickGroupAndDegree)
     PlayChord();
     QTRY_COMPARE_WITH_TIMEOUT(tap.seen.size(), size_t(9), 2000);
     setMidiTap(nullptr);
-    Msgs notes;
-    for (auto &[m, t] : tap.seen)
-        notes.push_back(m);
-    EXPECT_EQ(notes, (Msgs{0x463094u, 0x463494u, 0x463794u, 0x463E94u, 0x464394u, 0x464794u,
-                           0x462494u, 0x462494u, 0x462494u}));
+    EXPECT_EQ(env.take(), (Msgs{0x463094u, 0x463494u, 0x463794u, 0x463E94u, 0x464394u, 0x464794u,
+                            0x462494u, 0x462494u, 0x462494u}));
     // Each chord spreads over 20 ms and the next starts where the last ended:
     // note i is due 10 * (i - i / 3) ms after the first; it may come late, never early.
     for (size_t i = 1; i < tap.seen.size(); ++i) {
@@ -123,12 +117,8 @@ TEST(Chord, CodesPickGroupAndDegree)
         EXPECT_GE(tap.seen[i].second - tap.seen[0].second, due - 1) << "note " << i;
     }
     EXPECT_EQ(ChordNoteText[1], QStringLiteral("0"));
-}
 
-TEST(Chord, SpreadNotesKeepTheSettingsOfTheStartAndComeBeforeARelease)
-{
-    test::Environment env;
-    ASSERT_TRUE(fillChordTable(Resource510));
+    // Spread notes keep the settings of the chord's start.
     LineVolume[3] = 60;
     LineVolume[5] = 30;
     ChordChannel = 3;

@@ -28,12 +28,7 @@ TEST(Val, ReadsTheLeadingNumberLikeBasic)
 
 TEST(WholeNumbers, CIntRoundsHalvesToEvenInSixteenBitsIntFloorsInThirtyTwo)
 {
-    struct Case {
-        int (*convert)(double, bool *);
-        double value;
-        int result;
-        bool inRange;
-    };
+    struct Case { int (*convert)(double, bool *); double value; int result; bool inRange; };
     const Case cases[] = {
         {CInt, 2.5, 2, true}, {CInt, 3.5, 4, true}, {CInt, -2.5, -2, true}, {CInt, 2.5001, 3, true},
         {CInt, 7500.0 / 70, 107, true},

@@ -44,7 +44,7 @@ protected:
 
 } // namespace
 
-TEST_F(StepTimerTest, RunsOnlyWhenEnabledWithAnIntervalAboveZero)
+TEST_F(StepTimerTest, RunsOnlyWhenEnabledWithAnIntervalAboveZeroWhichRestartsTheCountdown)
 {
     timer.setInterval(100);
     expireAt(500ms);
@@ -63,6 +63,23 @@ TEST_F(StepTimerTest, RunsOnlyWhenEnabledWithAnIntervalAboveZero)
     EXPECT_EQ(timer.nextDeadline(), at(5050ms));
     timer.setInterval(-5);
     EXPECT_FALSE(timer.isRunning());
+
+    // Setting the interval restarts the countdown, the same value as well.
+    startAt(6000ms, 100);
+    now = at(6130ms);
+    timer.setInterval(100);
+    EXPECT_EQ(timer.nextDeadline(), at(6230ms));
+    now = at(6215ms);
+    timer.setInterval(107);
+    expireAt(6322ms);
+    EXPECT_EQ(ticks, Ticks{at(6322ms)});
+
+    now = at(6330ms);
+    timer.setEnabled(true); // already running: the phase stays
+    EXPECT_EQ(timer.nextDeadline(), at(6429ms));
+    timer.setEnabled(false);
+    timer.setEnabled(true);
+    EXPECT_EQ(timer.nextDeadline(), at(6437ms)) << "enabling a stopped clock starts it now";
 }
 
 TEST_F(StepTimerTest, TicksKeepTheirDeadlinesWhetherLateOrEarly)
@@ -76,25 +93,6 @@ TEST_F(StepTimerTest, TicksKeepTheirDeadlinesWhetherLateOrEarly)
     expireAt(1300500us);
     EXPECT_EQ(ticks, (Ticks{at(100ms), at(200ms), at(300ms), at(1200ms), at(1300ms)}));
     EXPECT_EQ(timer.nextDeadline(), at(1400ms));
-}
-
-TEST_F(StepTimerTest, SettingTheIntervalRestartsTheCountdown)
-{
-    startAt(0ms, 100);
-    now = at(130ms);
-    timer.setInterval(100);
-    EXPECT_EQ(timer.nextDeadline(), at(230ms)) << "the same value restarts as well";
-    now = at(215ms);
-    timer.setInterval(107);
-    expireAt(322ms);
-    EXPECT_EQ(ticks, Ticks{at(322ms)});
-
-    now = at(330ms);
-    timer.setEnabled(true); // already running: the phase stays
-    EXPECT_EQ(timer.nextDeadline(), at(429ms));
-    timer.setEnabled(false);
-    timer.setEnabled(true);
-    EXPECT_EQ(timer.nextDeadline(), at(437ms)) << "enabling a stopped clock starts it now";
 }
 
 TEST_F(StepTimerTest, AHandlerCanStopOrReprogramTheClock)

@@ -22,8 +22,7 @@ protected:
     QString put(const QString &name, const QByteArray &bytes) const
     {
         QFile f(path(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
         return path(name);
     }
     QByteArray bytesOf(const QString &name) const
@@ -35,17 +34,15 @@ protected:
 
 } // namespace
 
-TEST(SplitTextLines, EndsLinesAtCrLfLfAndCr)
+TEST_F(TextFileTest, ReadsUtf8WithOrWithoutBomFallsBackToGbkAndReportsWhatCannotBeRead)
 {
+    // Lines end at CR LF, LF and CR.
     EXPECT_EQ(splitTextLines("a\r\nb\nc\rd"), QStringList({"a", "b", "c", "d"}));
     EXPECT_EQ(splitTextLines("a\r\nb\r\n"), QStringList({"a", "b"}));
     EXPECT_EQ(splitTextLines(""), QStringList());
     EXPECT_EQ(splitTextLines("\r\n"), QStringList({""}));
     EXPECT_EQ(splitTextLines("a\r\r\nb\n\rc"), QStringList({"a", "", "b", "", "c"}));
-}
 
-TEST_F(TextFileTest, ReadsUtf8WithOrWithoutBomFallsBackToGbkAndReportsWhatCannotBeRead)
-{
     TextFileContent r = readTextFile(put("utf8.txt", "\xEF\xBB\xBF\xE9\x92\x9F\xE5\xA3\xB0.wav \r\n 89 \r\n"));
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.lines, QStringList({QStringLiteral("钟声.wav "), " 89 "}));
