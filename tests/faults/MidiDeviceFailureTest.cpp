@@ -18,41 +18,24 @@ using namespace dzq::test;
 
 namespace {
 
-// A user who reads every real modal box for a while.
-class ReadingUser final : public MessageService {
-public:
-    int readingMs = 700;
-    QStringList texts;
-    int open = 0;     // boxes open now
-    int deepest = 0;  // most boxes open at once
-    void timedInfo(const QString &caption, const QString &text, int) override { show(caption, text); }
-    void plain(const QString &text) override { show(programTitle(), text); }
-    bool ask(const QString &caption, const QString &text) override
-    {
-        show(caption, text);
-        return true;
-    }
-
-private:
-    void show(const QString &caption, const QString &text)
-    {
-        texts << text;
-        deepest = std::max(deepest, ++open);
-        QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok);
-        QTimer::singleShot(readingMs, &box, &QMessageBox::accept);
-        box.exec();
-        --open;
-    }
-};
-
 class MidiDeviceFailure : public Form1Test {
 protected:
-    MidiDeviceFailure() { MessageService::install(&user); }
+    MidiDeviceFailure()
+    {
+        // A user who reads every box, a real modal one, for a while.
+        env.messages.onShow = [this] {
+            deepest = std::max(deepest, ++open);
+            QMessageBox box(QMessageBox::NoIcon, programTitle(), env.messages.shown.back().text, QMessageBox::Ok);
+            QTimer::singleShot(700, &box, &QMessageBox::accept);
+            box.exec();
+            --open;
+        };
+    }
     ~MidiDeviceFailure() override
     {
         for (StepTimer *clock : {w.Timer1, w.Timer2, w.Timer3, w.BZDS, w.HXYS})
             clock->setEnabled(false);
-        MessageService::install(&env.messages);
+        env.messages.onShow = nullptr;
     }
 
     // The clocks' counters within their ranges.
@@ -80,7 +63,7 @@ protected:
         int ticks = 0, ticksInBox = 0;
         QObject::connect(clock, &StepTimer::timeout, &w, [&] {
             ++ticks;
-            ticksInBox += user.open > 0;
+            ticksInBox += open > 0;
         });
         ASSERT_TRUE(clock->isRunning());
         QTest::qWait(500);
@@ -97,9 +80,9 @@ protected:
         const int ticksWhileDead = ticks - ticksBefore;
         const qint64 ms = elapsed.elapsed();
 
-        ASSERT_EQ(user.texts.size(), 1) << user.texts.join('|').toStdString();
-        EXPECT_EQ(user.texts[0], env.synth().errorText(MidiErrDeviceLost));
-        EXPECT_EQ(user.deepest, 1);
+        ASSERT_EQ(env.messages.texts().size(), 1) << env.messages.texts().join('|').toStdString();
+        EXPECT_EQ(env.messages.texts()[0], env.synth().errorText(MidiErrDeviceLost));
+        EXPECT_EQ(deepest, 1);
         EXPECT_GE(ticksInBox, 2) << "the clocks ran on while the box was open";
         // One tick an interval, neither stopped nor catching up in a burst.
         EXPECT_TRUE(clock->isRunning());
@@ -116,7 +99,7 @@ protected:
         w.ComDevies->setListIndex(0);
         EXPECT_TRUE(midiOutIsOpen());
         QTest::qWait(500);
-        EXPECT_EQ(user.texts.size(), 1);
+        EXPECT_EQ(env.messages.shown.size(), 1u);
         const std::vector<uint32_t> after = env.take();
         EXPECT_TRUE(anyNoteOn(after, soundingChannel)) << "it sounds again";
         stream.insert(stream.end(), after.begin(), after.end());
@@ -128,7 +111,8 @@ protected:
         EXPECT_EQ(describeHangingNotes(hangingNotes(stream)).toStdString(), "");
     }
 
-    ReadingUser user;
+    int open = 0;    // boxes open now
+    int deepest = 0; // most boxes open at once
 };
 
 } // namespace

@@ -6,7 +6,6 @@
 #include "platform/MediaControl.h"
 #include "platform/SoundRecorder.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
