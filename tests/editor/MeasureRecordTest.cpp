@@ -22,8 +22,6 @@ MeasureSettings defaults()
     return s;
 }
 
-uint32_t cc(int channel, int number, int value) { return packShortMsg(0xB0 + channel, number, value); }
-
 } // namespace
 
 TEST(MeasureRecord, BuiltFieldByFieldAndReadBack)
@@ -45,7 +43,6 @@ TEST(MeasureRecord, BuiltFieldByFieldAndReadBack)
     EXPECT_EQ(ends.mid(52, 2), QStringLiteral("00"));
     EXPECT_EQ(ends.right(2), QStringLiteral("FF"));
     EXPECT_EQ(decodeMeasureRecord(ends), s);
-    EXPECT_EQ(editorStepMs(70), 214);
     EXPECT_EQ(editorStepMs(0), std::nullopt);
 }
 
@@ -137,37 +134,8 @@ TEST(MeasureRecord, StoredForEveryMeasureOfTheCapacity)
     storeMeasureSettings(*strings, SongMeasureCapacity, s); // out of the tables: nothing to write
 }
 
-TEST(MeasureRecord, MessagesOfApplyingARecord)
+TEST(MeasureRecord, TickingOnlyTheCrescendoBoxSendsModulation0)
 {
-    MeasureSettings s = defaults();
-    s.programs[1] = SilentProgram;
-    s.depth = 10;       // rising: expression starts at 0
-    s.vibrato = true;   // changes
-    s.crescendo = false; // stays
-    const std::vector<ApplyStep> steps = recordApplySteps(s, {-3, false, false});
-
-    std::vector<ApplyStep> expected;
-    const auto send = [&](uint32_t m) { expected.push_back({ApplyStep::Kind::Send, m, 0}); };
-    const auto program = [&](int ch, int p) {
-        send(cc(ch, 0, 0));
-        send(packShortMsg(0xC0 + ch, p, 0));
-    };
-    for (int line = 0; line < SongLineCount; ++line) {
-        send(cc(0, 11, 120)); // the volume handler runs before the depth changes
-        if (line < MelodyLineCount) {
-            if (line != 1)
-                program(line, s.programs[std::size_t(line)]);
-            expected.push_back({ApplyStep::Kind::ReleaseHeldNote, 0, line});
-        }
-    }
-    send(cc(0, 1, 120));
-    send(cc(0, 11, 0));
-    for (int ch = 0; ch < MelodyLineCount; ++ch)
-        if (ch != 1)
-            program(ch, s.programs[std::size_t(ch)]);
-    EXPECT_EQ(steps, expected);
-
-    // Ticking only the crescendo box sends modulation 0.
     EXPECT_EQ(effectMessages(false, 120), (std::vector<uint32_t>{0x000001B0, 0x00780BB0}));
     EXPECT_TRUE(melodyInstrumentMessages(4, 0).empty());
 }

@@ -12,7 +12,6 @@
 
 #include <array>
 #include <memory>
-#include <tuple>
 #include <utility>
 
 using namespace dzq;
@@ -193,47 +192,12 @@ TEST(Accompaniment, ChordsAndRhythmFillTheSong)
     EXPECT_EQ((std::array{a.chordInstrument[2], a.laneInstrument[0]}), (std::array{49, 1}));
 }
 
-TEST(Accompaniment, TempoIsChosenTypedOrKept)
+TEST(Accompaniment, ASongCutAtTheCapacityIsAccompaniedToItsLastStep)
 {
-    const std::tuple<int, const char *, int, const char *, int> cases[] = {
-        {6, "70", 6, "", 214}, // a list entry: the same entry
-        {18, "130", 18, "", 115},
-        {-1, "100", -1, "100", 150}, // typed within the editor's 50..255
-        {-1, "72.5", -1, "72.5", 206},
-        {-1, "45", -1, "", 0}, // the keyboard takes 45, the editor not: kept
-        {-1, "300", -1, "", 0},
-        {-1, "", -1, "", 0}, // never an empty tempo
-        {-1, "abc", -1, "", 0},
-    };
+    // A cycle longer than the sequence is read within it.
     KeyboardState state;
-    Imported r;
-    for (const auto &[index, text, tempoIndex, tempoText, stepMs] : cases) {
-        state.tempoIndex = index;
-        state.tempoText = s(text);
-        const Accompaniment a = state.addTo(r, 16, 1);
-        EXPECT_EQ(a.tempoIndex, tempoIndex) << text;
-        EXPECT_EQ(a.tempoText, s(tempoText)) << text;
-        EXPECT_EQ(a.stepMs, stepMs) << text;
-    }
-}
-
-TEST(Accompaniment, EmptyProgressionAndFullSong)
-{
-    // No chord sequence: the melody stays and nothing else is written or applied.
-    KeyboardState state;
-    state.chordSeqLen = 0;
-    state.rhythmCells[0].fill(1);
-    Imported r;
-    const Accompaniment a = state.addTo(r, 16, 2);
-    EXPECT_FALSE(a.applied);
-    EXPECT_EQ(a.stepMs, 0);
-    EXPECT_TRUE(r.song->StepArr[4][0].isEmpty() && r.song->StepArr[7][0].isEmpty());
-    EXPECT_EQ(r.song->StepArr[0][16], s("KC"));
-
-    // A song cut at the capacity is accompanied to its last step; a cycle
-    // longer than the sequence is read within it.
     state.chordSeqLen = 1000;
-    r.read(s("KC16").repeated(1300), 24);
+    Imported r(s("KC16").repeated(1300), 24);
     ZNHXTJ(*r.song, 23, state);
     EXPECT_EQ(r.song->MeasureArr[9][415].size(), 24);
     EXPECT_EQ(r.song->NoteArr[4][9982], state.chordSeq[1][4991 % ChordSeqSteps]);

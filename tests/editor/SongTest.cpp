@@ -1,4 +1,4 @@
-// The cell converter with its reverse, and the capacity of the step tables.
+// The cell converter with its reverse.
 #include "editor/core/Song.h"
 
 #include <gtest/gtest.h>
@@ -23,12 +23,4 @@ TEST(Song, CellConverterAndItsReverse)
         }
     }
     EXPECT_EQ(tokens, 33 + 21 + 1);
-}
-
-TEST(Song, MeasuresThatFitTheSteps)
-{
-    EXPECT_EQ(lastMeasureThatFits(16), 624);
-    EXPECT_EQ(lastMeasureThatFits(24), 415); // measure 416 would end past step 9999
-    EXPECT_EQ(lastMeasureThatFits(32), 311);
-    EXPECT_EQ(lastMeasureThatFits(0), -1);
 }

@@ -4,8 +4,6 @@
 
 #include "platform/TextFile.h"
 
-#include <QDir>
-#include <QFile>
 
 namespace dzq::test {
 
@@ -79,12 +77,9 @@ TEST_F(EditFiles, ASavedSongOpensAgainAsItWas)
     EXPECT_EQ(w->DQSUDU->text(), QStringLiteral("100"));
     EXPECT_EQ(StepMs, 150);
     EXPECT_EQ(w->DJY3[4]->value(), 1);
-}
 
-TEST_F(EditFiles, A44FileSetsTheTimeSignature)
-{
+    // Saved in 4/4 under a bare name and opened over 2/4: the file sets 4/4.
     w->JPFL[2]->click();
-    typeMelody(0, QStringLiteral("HC"));
     save(path(QStringLiteral("四拍")));
     w->JPFL[0]->click();
     open(path(QStringLiteral("四拍.lnk")));
@@ -108,6 +103,7 @@ TEST_F(EditFiles, AFileThatIsNotAnEditFileChangesNothing)
     open(file);
     ASSERT_EQ(env.messages.shown.size(), 1u);
     EXPECT_TRUE(env.messages.shown[0].text.startsWith(QStringLiteral("打开编辑文件出错，请检查！")));
+    EXPECT_TRUE(env.messages.shown[0].text.contains(file));
     EXPECT_EQ(cells(2, 0, 4), before);
     EXPECT_EQ(programSong().TotalMeasures, 2);
     EXPECT_EQ(w->StepMax, 15);
@@ -133,6 +129,7 @@ TEST_F(EditFiles, SavingAsksBeforeReplacingTheFileItWritesAndSaysWhenItFails)
     save(path(QStringLiteral("没有这个文件夹/歌.lnk")));
     ASSERT_EQ(env.messages.shown.size(), 1u);
     EXPECT_TRUE(env.messages.shown[0].text.startsWith(QStringLiteral("保存编辑文件出错")));
+    EXPECT_TRUE(env.messages.shown[0].text.contains(QStringLiteral("歌.lnk")));
 }
 
 } // namespace dzq::test

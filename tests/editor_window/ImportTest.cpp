@@ -10,6 +10,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <tuple>
 
 namespace dzq::test {
 
@@ -233,16 +234,19 @@ TEST_F(Import, AScoreTooLongIsCutAtTheLastMeasureThatFitsAndTheUserTold)
 
 TEST_F(Import, ATypedTempoIsTakenOnlyWhenTheEditorCanPlayIt)
 {
-    // The core tests sweep the typed texts; here one taken, one kept out.
+    // Typed within the editor's 50..255 it is taken; else the tempo in force stays.
     keyboard.inputs.tempoIndex = -1;
-    keyboard.inputs.tempoText = s("72");
     const QString path = file("a.txt", s("KC4KD4"));
-    import(path);
-    EXPECT_EQ(StepMs, 208);
-    keyboard.inputs.tempoText = s("300");
-    import(path);
-    EXPECT_EQ(w->DQSUDU->text(), s("72"));
-    EXPECT_EQ(StepMs, 208);
+    const std::tuple<const char *, int, const char *> cases[] = {
+        {"72", 208, "72"},     {"300", 208, "72"}, {"72.5", 206, "72.5"},
+        {"45", 206, "72.5"}, {"", 206, "72.5"}, {"abc", 206, "72.5"},
+    };
+    for (const auto &[typed, stepMs, shown] : cases) {
+        keyboard.inputs.tempoText = s(typed);
+        import(path);
+        EXPECT_EQ(StepMs, stepMs) << typed;
+        EXPECT_EQ(w->DQSUDU->text(), s(shown)) << typed;
+    }
     EXPECT_TRUE(env.messages.shown.empty());
 }
 
@@ -260,7 +264,8 @@ TEST_F(Import, AnEmptyProgressionImportsTheMelodyOnly)
     EXPECT_EQ(song.TotalMeasures, 0);
     EXPECT_EQ(w->YF1[0]->text(), s("KC------KD------") + QString(16, QLatin1Char('-')));
     EXPECT_TRUE(w->YF1[4]->text().isEmpty());
-    // The drum shown before the import is no longer ticked.
+    // No rhythm either, and the drum shown before the import is gone.
+    EXPECT_EQ(w->DJY1[0]->value(), 0);
     EXPECT_EQ(w->DJY3[4]->value(), 0);
     EXPECT_EQ(w->SYYQ[4]->listIndex(), chordInstrument);
     EXPECT_EQ(w->DQSUDU->text(), tempo);

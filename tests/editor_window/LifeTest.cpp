@@ -28,7 +28,7 @@ protected:
 
 } // namespace
 
-TEST_F(EditorOpening, FirstOpeningSetsEveryLineAndSendsItsMessagesInOrder)
+TEST_F(EditorOpening, EveryOpeningSetsEveryLineAndSendsItsMessagesInOrderWithTheSongCleared)
 {
     openEditor();
 
@@ -65,27 +65,22 @@ TEST_F(EditorOpening, FirstOpeningSetsEveryLineAndSendsItsMessagesInOrder)
     EXPECT_EQ(StepMs, 214);
     EXPECT_EQ(w->DQSUDU->text(), QStringLiteral("70"));
     EXPECT_EQ(w->ComDevies->listIndex(), 0);
-}
 
-TEST_F(EditorOpening, EveryOpeningStartsFromTheDefaultsWithTheSongCleared)
-{
-    openEditor();
+    // Opened again after changes, it starts from the same defaults; measure 0
+    // is cleared too, though the song had only that one.
     w->DQYD->setListIndex(11);
     w->DQSUDU->setListIndex(12);
     w->SYYQ[2]->setListIndex(0);
-    w->YF1[0]->setText(QStringLiteral("KC"));
-    w->YF1_LostFocus(0);
+    typeMelody(0, QStringLiteral("KC"));
     programSong().TotalMeasures = 3;
     w->close();
     deletePending();
     ASSERT_TRUE(w.isNull());
-
     openEditor();
     EXPECT_EQ(KeyBase, 36);
     EXPECT_EQ(StepMs, 214);
     EXPECT_EQ(w->SYYQ[2]->listIndex(), 79);
     EXPECT_EQ(programSong().TotalMeasures, 0);
-    // Measure 0 is cleared too, though the song had only that one.
     EXPECT_TRUE(programSong().StepArr[0][0].isEmpty());
     EXPECT_EQ(programSong().NoteArr[0][0], HoldCode);
     EXPECT_TRUE(programSong().MeasureArr[0][0].isEmpty());

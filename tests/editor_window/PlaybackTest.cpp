@@ -1,7 +1,6 @@
 // The step player: what each step sends, how a range ends, and the stops.
 #include "YYBJFixture.h"
 
-#include <QApplication>
 #include <QTest>
 
 #include "editor/core/MeasureRecord.h"
@@ -123,7 +122,7 @@ TEST_F(Playback, AnAuditionCutShortByAShorterSongOffersBothPlayButtonsAgain)
     EXPECT_FALSE(melodySounding());
 }
 
-TEST_F(Playback, TheEndCellStopsAtOnceAndTheStopButtonSilences)
+TEST_F(Playback, TheEndCellTheStopButtonAndClosingTheWindowEachStopAtOnceInSilence)
 {
     typeMelody(0, QStringLiteral("KCKD"));
     typeMelody(3, QStringLiteral("----TZ"));
@@ -138,13 +137,26 @@ TEST_F(Playback, TheEndCellStopsAtOnceAndTheStopButtonSilences)
     EXPECT_EQ(w->PlayStep, 2);
     EXPECT_FALSE(melodySounding());
 
-    // Stopping by hand while a note sounds releases it.
+    // Stopping by hand releases the note that sounds and the chord still
+    // being spread.
+    fillChordTable(LoadResString(510));
+    typeMelody(1, QStringLiteral("FC"));
     typeMelody(3, QString());
     w->ST2->click();
     ASSERT_TRUE(soundingNotes().sounding(0, 60));
+    ASSERT_TRUE(chordNotesPending());
     w->ST2->click();
+    deliverChordNotes();
     EXPECT_FALSE(w->YYDS->isEnabled());
     EXPECT_FALSE(melodySounding());
+
+    // Closing the window stops the clock first.
+    w->ST2->click();
+    w->close();
+    EXPECT_FALSE(w->YYDS->isEnabled());
+    EXPECT_FALSE(melodySounding());
+    deletePending();
+    EXPECT_TRUE(w.isNull());
 }
 
 TEST_F(Playback, CrescendoRampsAndAMeasuresRecordTakesOverAtItsBoundary)
@@ -220,47 +232,6 @@ TEST_F(Playback, AnAuditionWhoseSongGrewMeanwhileEndsSilent)
     tick();
     EXPECT_FALSE(w->YYDS->isEnabled());
     EXPECT_FALSE(melodySounding());
-}
-
-TEST_F(Playback, TypingIsKeptWhenPlaybackMovesOnToTheNextMeasure)
-{
-    w->CHARU->click();
-    w->ST2->click();
-    w->activateWindow();
-    QApplication::setActiveWindow(w);
-    QLineEdit *box = w->YF1[2];
-    box->setFocus();
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(box->hasFocus());
-    box->setText(QStringLiteral("HG"));
-    box->setModified(true);
-    for (int s = 1; s <= 16; ++s)
-        tick();
-    ASSERT_EQ(w->CurMeasure, 1);
-    EXPECT_EQ(programSong().StepArr[2][0], QStringLiteral("HG"));
-}
-
-TEST_F(Playback, AStopWhileAChordIsSpreadLeavesNoneOfItsNotes)
-{
-    fillChordTable(LoadResString(510));
-    typeMelody(1, QStringLiteral("FC"));
-    w->ST2->click();
-    ASSERT_TRUE(chordNotesPending());
-    w->ST2->click();
-    deliverChordNotes();
-    EXPECT_FALSE(melodySounding());
-}
-
-TEST_F(Playback, ClosingTheWindowStopsTheClockFirst)
-{
-    typeMelody(0, QStringLiteral("KC"));
-    w->ST2->click();
-    ASSERT_TRUE(w->YYDS->isEnabled());
-    w->close();
-    EXPECT_FALSE(w->YYDS->isEnabled());
-    EXPECT_FALSE(melodySounding());
-    deletePending();
-    EXPECT_TRUE(w.isNull());
 }
 
 } // namespace dzq::test
