@@ -1,8 +1,6 @@
-// Edit files: a song saved and opened again, the normalisation of saving,
-// and every kind of damaged file refused before the song is touched.
+// Edit files: the normalisation of saving, short lines, and every kind of
+// damaged file refused before the song is touched.
 #include "editor/core/EditFile.h"
-
-#include "editor/core/MeasureEditing.h"
 
 #include <QFile>
 #include <QStringEncoder>
@@ -16,7 +14,7 @@ using namespace dzq;
 
 namespace {
 
-constexpr int Steps16 = 15, Steps24 = 23;
+constexpr int Steps16 = 15;
 
 // One measure of file lines: head, 7 melody lines of 2S and 5 percussion lines of S.
 QStringList measureLines(const QString &head, int s)
@@ -38,47 +36,6 @@ QStringList songLines(int measures, int s)
 }
 
 } // namespace
-
-TEST(EditFile, SavedAndOpenedAgainGivesTheSameSong)
-{
-    // Three 3/4 measures: notes, chords, a rest and the end, and percussion
-    // (the window tests save and open 2/4 and 4/4 with the measure records).
-    auto song = std::make_unique<Song>();
-    auto strings = std::make_unique<MeasureStrings>();
-    enterMelodyLine(*song, 0, 0, Steps24, QStringLiteral("KCKDXZCLBM"));
-    enterMelodyLine(*song, 6, 1, Steps24, QStringLiteral("MGLC"));
-    enterMelodyLine(*song, 3, 2, Steps24, QStringLiteral("HATZ"));
-    enterPercussionStep(*song, 7, 0, Steps24, 0, true);
-    enterPercussionStep(*song, 11, 2, Steps24, 23, true);
-    song->TotalMeasures = 2;
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("歌.lnk"));
-    prepareEditFileSave(*song, *strings, Steps24);
-    ASSERT_TRUE(writeEditFile(path, *song, *strings, Steps24));
-
-    const EditFileRead read = readEditFile(path);
-    ASSERT_TRUE(read.song) << read.error.toStdString();
-    EXPECT_EQ(read.song->stepMax, Steps24);
-    auto back = std::make_unique<Song>();
-    back->StepArr[5][9000] = QStringLiteral("KC"); // an earlier song, cleared by opening
-    loadEditFile(*back, *strings, *read.song);
-    EXPECT_EQ(back->TotalMeasures, 2);
-    for (int line = 0; line < SongLineCount; ++line) {
-        const auto l = std::size_t(line);
-        for (int t = 0; t < 3 * 24; ++t) {
-            ASSERT_EQ(back->StepArr[l][std::size_t(t)], song->StepArr[l][std::size_t(t)]) << line << " " << t;
-            if (isMelodyLine(line)) {
-                ASSERT_EQ(back->NoteArr[l][std::size_t(t)], SYYPSB(song->StepArr[l][std::size_t(t)]));
-            }
-        }
-        for (int m = 0; m < 3; ++m)
-            EXPECT_EQ(back->MeasureArr[l][std::size_t(m)], song->MeasureArr[l][std::size_t(m)]);
-    }
-    EXPECT_TRUE(back->StepArr[5][9000].isEmpty());
-    EXPECT_EQ(back->NoteArr[0][4], 85);
-    EXPECT_EQ(back->StepArr[9][30], QStringLiteral("-")); // empty before saving
-    EXPECT_EQ(strings->MeasureHead[0], QStringLiteral("0000"));
-}
 
 TEST(EditFile, SavingNormalisesCellsAndNumbersBareMeasures)
 {

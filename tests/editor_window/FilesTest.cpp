@@ -22,53 +22,54 @@ protected:
         env.dialogs.answers.push_back(chosen);
         w->DkBianji->click();
     }
-    // A two-measure song: notes in both, a drum in the second, the settings
-    // of the second stored with key A and tempo 100.
-    void writeTwoMeasures()
-    {
-        typeMelody(0, QStringLiteral("KCKDKE"));
-        w->CHARU->click();
-        w->HScroll1->setValue(1);
-        typeMelody(1, QStringLiteral("CC"));
-        w->DJY3[4]->setValue(1);
-        w->DQYD->setListIndex(9);
-        w->DQSUDU->setListIndex(12);
-        w->BCBXJ->click();
-        w->DQYD->setListIndex(0);
-        w->DQSUDU->setListIndex(6);
-    }
 };
 
 } // namespace
 
 TEST_F(EditFiles, ASavedSongOpensAgainAsItWas)
 {
-    writeTwoMeasures();
+    // Two 3/4 measures: notes, a rest and chords in the first; a chord, a
+    // drum and the settings (key A, tempo 100) stored in the second.
+    w->JPFL[1]->click();
+    typeMelody(0, QStringLiteral("KCKDXZCLBM"));
+    w->CHARU->click();
+    w->HScroll1->setValue(1);
+    typeMelody(1, QStringLiteral("CC"));
+    w->DJY3[4]->setValue(1);
+    w->DQYD->setListIndex(9);
+    w->DQSUDU->setListIndex(12);
+    w->BCBXJ->click();
+    w->DQYD->setListIndex(0);
+    w->DQSUDU->setListIndex(6);
     save(path(QStringLiteral("歌.txt")));
     ASSERT_TRUE(env.messages.shown.empty()) << env.messages.texts().join(QLatin1Char('\n')).toStdString();
-    const TextFileContent written = readTextFile(path(QStringLiteral("歌.lnk")));
-    ASSERT_TRUE(written.ok);
-    // Three measures (inserting at the last one adds another) of 13 lines;
-    // the core tests check what the lines hold.
-    EXPECT_EQ(written.lines.size(), 39);
+    // Three measures (inserting at the last one adds another) of 13 lines.
+    EXPECT_EQ(readTextFile(path(QStringLiteral("歌.lnk"))).lines.size(), 39);
 
-    // Another song in the editor, then the file: everything comes back.
+    // Another song in 2/4 with a cell far out, then the file: everything
+    // comes back and nothing of the other song stays.
     w->QinKong->click();
     env.messages.inputs.push_back(QStringLiteral("7"));
     w->ZDXJZS->click();
-    w->JPFL[1]->click();
+    w->JPFL[0]->click();
+    programSong().StepArr[5][9000] = QStringLiteral("KC");
     env.messages.shown.clear();
     open(path(QStringLiteral("歌.lnk")));
     ASSERT_TRUE(env.messages.shown.empty()) << env.messages.texts().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(w->StepMax, 15);
-    EXPECT_TRUE(w->JPFL[0]->value());
-    EXPECT_EQ(programSong().TotalMeasures, 2);
+    const Song &song = programSong();
+    EXPECT_EQ(w->StepMax, 23);
+    EXPECT_TRUE(w->JPFL[1]->value());
+    EXPECT_EQ(song.TotalMeasures, 2);
     EXPECT_EQ(w->HScroll1->maximum(), 2);
     EXPECT_EQ(w->CurMeasure, 0);
-    EXPECT_EQ(w->YF1[0]->text().left(6), QStringLiteral("KCKDKE"));
-    EXPECT_EQ(programSong().StepArr[1][16], QStringLiteral("CC"));
-    EXPECT_EQ(programSong().NoteArr[1][16], 72);
-    EXPECT_EQ(programSong().StepArr[9][20], QStringLiteral("O"));
+    EXPECT_EQ(w->YF1[0]->text().left(10), QStringLiteral("KCKDXZCLBM"));
+    EXPECT_EQ(song.StepArr[0][2], QStringLiteral("XZ"));
+    EXPECT_EQ(song.NoteArr[0][4], 85);
+    EXPECT_EQ(song.StepArr[1][24], QStringLiteral("CC"));
+    EXPECT_EQ(song.NoteArr[1][24], 72);
+    EXPECT_EQ(song.StepArr[9][28], QStringLiteral("O"));
+    EXPECT_EQ(song.StepArr[10][0], QStringLiteral("-")); // empty before saving
+    EXPECT_TRUE(song.StepArr[5][9000].isEmpty());
 
     // Measure 1 brings its settings with it.
     w->HScroll1->setValue(1);

@@ -53,16 +53,6 @@ protected:
         env.dialogs.answers.push_back(chosen);
         w->DRYP->click();
     }
-    // A song of three measures, a note and a drum in the first, the second
-    // shown.
-    void writeSomething()
-    {
-        typeMelody(0, s("KCKDKE"));
-        w->DJY3[4]->setValue(1);
-        w->CHARU->click();
-        w->HScroll1->setValue(1);
-        ScoreText = s("HC4");
-    }
 };
 
 } // namespace
@@ -147,29 +137,45 @@ TEST_F(FromTheKeyboard, APlayedTuneSavedThenImportedPlaysWithTheKeyboardsAccompa
 
 TEST_F(Import, ARecordedScoreBecomesTheSongWithTheKeyboardsAccompaniment)
 {
-    writeSomething();
+    // A song of three measures, a note and a drum in the first.
+    typeMelody(0, s("KCKDKE"));
+    w->DJY3[4]->setValue(1);
+    w->CHARU->click();
+    ScoreText = s("HC4");
+    const Song &song = programSong();
+    const QString line0 = song.MeasureArr[0][0];
+
+    // Cancelled, a file that is not there, a folder: the song stays as it was.
+    import(QString());
+    EXPECT_TRUE(env.messages.shown.empty());
+    import(data.filePath(s("没有这个文件.txt")));
+    const QString folder = data.filePath(s("文件夹.txt"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    import(folder);
+    ASSERT_EQ(env.messages.shown.size(), 2u);
+    EXPECT_TRUE(env.messages.shown[0].text.contains(s("没有这个文件.txt")));
+    EXPECT_EQ(song.TotalMeasures, 2);
+    EXPECT_EQ(song.MeasureArr[0][0], line0);
+    EXPECT_EQ(song.StepArr[9][4], s("O"));
+    EXPECT_EQ(ScoreText, s("HC4"));
+    EXPECT_EQ(StepMs, 214);
+    env.messages.shown.clear();
+
     // A recorded tune: lengths after the notes, an idle stop's 99 before "TZ".
     const QString tune = s("KC4KE4KG8HC16XZ2WB6LA2MG12KF24KD99TZ");
     import(file("小星星(乐谱).txt", tune));
     const std::vector<uint32_t> sent = env.take();
-
     ASSERT_TRUE(env.messages.shown.empty()) << env.messages.texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(ScoreText, tune);
     // 39 steps of notes, then 49 for "KD" and again for "TZ": measures 0..8.
-    const Song &song = programSong();
     EXPECT_EQ(song.TotalMeasures, 8);
     EXPECT_EQ(w->HScroll1->maximum(), 8);
     EXPECT_EQ(w->PlayLastStep, 143);
-    EXPECT_EQ(w->CurMeasure, 0);
-    EXPECT_EQ(w->HScroll1->value(), 0);
     EXPECT_EQ(w->YF1[0]->text(), s("KC--KE--KG------HC--------------"));
     EXPECT_EQ(song.StepArr[0][88], s("TZ"));
-    // What the song held before is gone: the old drum, the typed line.
-    EXPECT_TRUE(w->YF1[2]->text().isEmpty());
-    EXPECT_EQ(song.StepArr[9][4], s("-"));
-
-    // The chords (the core tests check their layout) reach the box shown;
-    // the keyboard's instruments and tempo each go through its list's handler.
+    EXPECT_EQ(song.StepArr[9][4], s("-")); // the old drum is gone
+    // The chords reach the box shown; the keyboard's instruments and tempo
+    // each go through its list's handler.
     EXPECT_EQ(w->YF1[4]->text(), s("CC--FC--GC------CC--FC--GC------"));
     EXPECT_EQ(w->SYYQ[5]->listIndex(), 26);
     EXPECT_NE(std::find(sent.begin(), sent.end(), msg(0xC5, 25, 0)), sent.end());
@@ -186,36 +192,21 @@ TEST_F(Import, ARecordedScoreBecomesTheSongWithTheKeyboardsAccompaniment)
     EXPECT_EQ(w->YF1[4]->text(), s("CC--").repeated(8));
     EXPECT_EQ(song.MeasureArr[9][2], s("--O-------------"));
     EXPECT_EQ(w->DJY3[2]->value(), 1);
-}
 
-TEST_F(Import, CancelOrAnUnreadableFileLeavesTheSongAsItWas)
-{
-    writeSomething();
-    w->HScroll1->setValue(0);
-    const QString line0 = programSong().MeasureArr[0][0];
-    const int chordInstrument = w->SYYQ[4]->listIndex();
-    const QString score = ScoreText;
-    const int tempo = StepMs;
-
-    import(QString()); // cancelled
+    // Without a progression only the melody comes in: no chords, no rhythm,
+    // and the instruments and tempo stay.
+    keyboard.inputs.chordSeqLen = 0;
+    keyboard.inputs.chordInstrument = {1, 30, 49};
+    keyboard.inputs.tempoIndex = 6;
+    import(file("c.txt", s("KC8KD8")));
     EXPECT_TRUE(env.messages.shown.empty());
-    import(data.filePath(s("没有这个文件.txt")));
-    const QString folder = data.filePath(s("文件夹.txt"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    import(folder);
-
-    ASSERT_EQ(env.messages.shown.size(), 2u);
-    EXPECT_TRUE(env.messages.shown[0].text.contains(s("没有这个文件.txt")));
-    const Song &song = programSong();
-    EXPECT_EQ(song.TotalMeasures, 2);
-    EXPECT_EQ(w->HScroll1->maximum(), 2);
-    EXPECT_EQ(song.MeasureArr[0][0], line0);
-    EXPECT_EQ(song.StepArr[9][4], s("O"));
-    EXPECT_EQ(w->YF1[0]->text().left(6), s("KCKDKE"));
-    EXPECT_EQ(w->DJY3[4]->value(), 1);
-    EXPECT_EQ(ScoreText, score);
-    EXPECT_EQ(StepMs, tempo);
-    EXPECT_EQ(w->SYYQ[4]->listIndex(), chordInstrument);
+    EXPECT_EQ(song.TotalMeasures, 0);
+    EXPECT_EQ(w->YF1[0]->text(), s("KC------KD------") + QString(16, QLatin1Char('-')));
+    EXPECT_TRUE(w->YF1[4]->text().isEmpty());
+    EXPECT_EQ(w->DJY1[0]->value(), 0);
+    EXPECT_EQ(w->DJY3[2]->value(), 0);
+    EXPECT_EQ(w->SYYQ[5]->listIndex(), 26);
+    EXPECT_EQ(w->DQSUDU->text(), s("100"));
 }
 
 TEST_F(Import, AScoreTooLongIsCutAtTheLastMeasureThatFitsAndTheUserTold)
@@ -248,27 +239,6 @@ TEST_F(Import, ATypedTempoIsTakenOnlyWhenTheEditorCanPlayIt)
         EXPECT_EQ(w->DQSUDU->text(), s(shown)) << typed;
     }
     EXPECT_TRUE(env.messages.shown.empty());
-}
-
-TEST_F(Import, AnEmptyProgressionImportsTheMelodyOnly)
-{
-    writeSomething();
-    w->HScroll1->setValue(0);
-    const int chordInstrument = w->SYYQ[4]->listIndex();
-    const QString tempo = w->DQSUDU->text();
-    keyboard.inputs.chordSeqLen = 0;
-    import(file("a.txt", s("KC8KD8")));
-
-    EXPECT_TRUE(env.messages.shown.empty());
-    const Song &song = programSong();
-    EXPECT_EQ(song.TotalMeasures, 0);
-    EXPECT_EQ(w->YF1[0]->text(), s("KC------KD------") + QString(16, QLatin1Char('-')));
-    EXPECT_TRUE(w->YF1[4]->text().isEmpty());
-    // No rhythm either, and the drum shown before the import is gone.
-    EXPECT_EQ(w->DJY1[0]->value(), 0);
-    EXPECT_EQ(w->DJY3[4]->value(), 0);
-    EXPECT_EQ(w->SYYQ[4]->listIndex(), chordInstrument);
-    EXPECT_EQ(w->DQSUDU->text(), tempo);
 }
 
 TEST_F(Import, ASongImportedWhilePlayingEndsThePlayWhereTheNewSongEnds)

@@ -27,11 +27,9 @@ public:
     int restores = 0;
     int shows = 0;
     std::function<void()> onRestore;
-    int suspends = 0;
-    int resumes = 0;
     AccompanimentInputs inputs;
-    void suspendClocks() override { ++suspends; }
-    void resumeClocks() override { ++resumes; }
+    void suspendClocks() override {}
+    void resumeClocks() override {}
     AccompanimentInputs accompanimentInputs() const override { return inputs; }
     int selectedOutputDevice() const override { return device; }
     void RestoreKeyboardDefaults() override
