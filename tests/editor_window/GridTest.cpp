@@ -3,7 +3,7 @@
 
 namespace dzq::test {
 
-TEST_F(YYBJTest, TimeSignatureSetsRowsBoxesAndWindow)
+TEST_F(YYBJTest, ATimeSignatureSetsRowsAndBoxesAndNeverLetsAnOldLineTextOverwriteCells)
 {
     for (const std::size_t boxes : {32u, 24u, 16u}) {
         w->JPFL[boxes / 8 - 2]->click();
@@ -14,10 +14,7 @@ TEST_F(YYBJTest, TimeSignatureSetsRowsBoxesAndWindow)
         // Nothing on the right edge is cut off.
         EXPECT_LE(w->Picture3->geometry().right(), w->width());
     }
-}
 
-TEST_F(YYBJTest, ANewTimeSignatureNeverLetsAnOldLineTextOverwriteCells)
-{
     // Two 2/4 measures: a note at the start of each, a drum on step 1 of the
     // second.
     typeMelody(0, QStringLiteral("KC"));

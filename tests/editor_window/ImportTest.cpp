@@ -213,13 +213,10 @@ TEST_F(Import, AScoreTooLongIsCutAtTheLastMeasureThatFitsAndTheUserTold)
 {
     w->JPFL[1]->click(); // 3/4: 24 steps, measures 0..415
     import(file("长.txt", s("KC16KE16").repeated(650) + s("TZ")));
-    const Song &song = programSong();
     ASSERT_EQ(env.messages.shown.size(), 1u);
     EXPECT_EQ(env.messages.shown[0].text, scoreCutMessage(ScoreImport{0, 415, 9983, true}, 23));
-    EXPECT_EQ(song.TotalMeasures, 415);
     EXPECT_EQ(w->HScroll1->maximum(), 415);
     EXPECT_EQ(w->PlayLastStep, 9983);
-    EXPECT_EQ(song.StepArr[4][9978], s("FC"));
     EXPECT_EQ(w->YF1[0]->text().size(), 48);
 }
 

@@ -173,8 +173,13 @@ TEST_F(FromTheKeyboard, AfterTheEditorTheKeyboardSoundsAsOnAFreshStartAndSavesTh
     EXPECT_EQ(kicks, 2);
 }
 
-TEST_F(YYBJTest, TheCloseBoxLeavesOnceLikeTheExitButton)
+TEST_F(YYBJTest, TheHelpClosesByItselfAndTheCloseBoxLeavesOnceLikeTheExitButton)
 {
+    w->BZWJ->click();
+    ASSERT_EQ(env.messages.shown.size(), 1u);
+    EXPECT_EQ(env.messages.shown[0].text, LoadResString(99));
+    EXPECT_EQ(env.messages.shown[0].timeoutMs, 5000);
+
     keyboard.device = -1;
     const int opens = env.synth().opens;
     QCloseEvent event;
@@ -186,14 +191,6 @@ TEST_F(YYBJTest, TheCloseBoxLeavesOnceLikeTheExitButton)
     EXPECT_EQ(env.synth().opens, opens);
     deletePending();
     EXPECT_TRUE(w.isNull());
-}
-
-TEST_F(YYBJTest, HelpShowsTheEditorsTextAndClosesByItself)
-{
-    w->BZWJ->click();
-    ASSERT_EQ(env.messages.shown.size(), 1u);
-    EXPECT_EQ(env.messages.shown[0].text, LoadResString(99));
-    EXPECT_EQ(env.messages.shown[0].timeoutMs, 5000);
 }
 
 } // namespace dzq::test

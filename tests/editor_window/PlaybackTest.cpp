@@ -199,9 +199,9 @@ TEST_F(Playback, CrescendoRampsAndAMeasuresRecordTakesOverAtItsBoundary)
     EXPECT_FALSE(soundingNotes().sounding(0, 60));
 }
 
-TEST_F(Playback, TheKeyboardsRhythmCursorNeverMovesThePlayer)
+TEST_F(Playback, AnAuditionKeepsItsOwnStepsWhateverTheRhythmCursorATypedNumberOrTheSongGrowing)
 {
-    typeMelody(0, QStringLiteral("KCKDKE"));
+    typeMelody(0, QStringLiteral("KCKDKE") + QString(24, QLatin1Char('-')) + QStringLiteral("KC"));
     w->ST1->click();
     CurStep = 9;
     const std::vector<uint32_t> step = tick();
@@ -217,14 +217,9 @@ TEST_F(Playback, TheKeyboardsRhythmCursorNeverMovesThePlayer)
     w->XJZS->setText(QStringLiteral("abc"));
     w->ST1->click();
     EXPECT_EQ(w->PlayStep, 1);
-}
 
-TEST_F(Playback, AnAuditionWhoseSongGrewMeanwhileEndsSilent)
-{
-    // A measure inserted during the audition moves the song's last step past
-    // the measure: the audition ends by its count, and its last note ends.
-    typeMelody(0, QString(30, QLatin1Char('-')) + QStringLiteral("KC"));
-    w->ST1->click();
+    // A measure inserted meanwhile moves the song's last step past the
+    // measure: the audition ends by its count, and its last note ends.
     w->CHARU->click();
     for (int s = 1; s < 16; ++s)
         tick();
