@@ -1,12 +1,11 @@
 // Editing the song measure by measure: melody and percussion entry, clearing,
-// inserting, the number of measures, clearing all and a new time signature.
+// inserting, clearing all and a new time signature.
 // The window tests drive the common cases; these reach the odd ones.
 #include "editor/core/MeasureEditing.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <tuple>
 
 using namespace dzq;
 
@@ -82,23 +81,11 @@ TEST(MeasureEditing, ClearAndInsertMeasure)
     EXPECT_EQ(insertMeasure(*song, 624, Steps16), std::nullopt);
     EXPECT_EQ(song->TotalMeasures, 623);
     EXPECT_EQ(song->StepArr[0][623 * 16], QStringLiteral("KC"));
+    // In 3/4 the last measure is 415.
     EXPECT_EQ(measureCapacityMessage(Steps24), QStringLiteral("每小节24步时音乐最多只能编辑到软件第415小节，不能再增加小节！"));
-    EXPECT_EQ(barsCaption(0), QStringLiteral("实际小节数是(1-2)小节"));
-}
-
-TEST(MeasureEditing, NumberOfMeasuresAnswer)
-{
-    // Cancel and "0" change nothing quietly; the rest is a count or a message.
-    const std::tuple<const char *, std::optional<int>, bool> cases[] = {
-        {"0", {}, false}, {" 12 ", 12, false}, {"624", 624, false}, {"-3", {}, true}, {"3.5", {}, true},
-    };
-    for (const auto &[answer, count, message] : cases) {
-        const MeasureCountAnswer a = parseMeasureCountAnswer(QString::fromLatin1(answer), Steps16);
-        EXPECT_EQ(a.count, count) << answer;
-        EXPECT_EQ(!a.message.isEmpty(), message) << answer;
-    }
-    EXPECT_EQ(parseMeasureCountAnswer(QStringLiteral("x"), Steps24).message,
+    EXPECT_EQ(parseMeasureCountAnswer(QStringLiteral("416"), Steps24).message,
               QStringLiteral("请输入1到415之间的整数！小节总数没有改变。"));
+    EXPECT_EQ(barsCaption(0), QStringLiteral("实际小节数是(1-2)小节"));
 }
 
 TEST(MeasureEditing, ClearAllEmptiesEverythingAlsoOfAOneMeasureSong)

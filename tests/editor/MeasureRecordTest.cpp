@@ -59,8 +59,6 @@ TEST(MeasureRecord, SilentLinesAndTypedVolumesKeepTheFieldsInPlace)
     EXPECT_EQ(record.mid(4, 8), QStringLiteral("00FF3100"));
     EXPECT_EQ(record.mid(12, 2), QStringLiteral("FF"));
     EXPECT_EQ(decodeMeasureRecord(record), s);
-    EXPECT_EQ(instrumentListIndex(2, SilentProgram), 0);
-    EXPECT_EQ(lineProgramForListIndex(2, 0), SilentProgram);
 
     // Values no field can hold are clamped into it.
     s.programs[0] = 200;

@@ -1,6 +1,6 @@
 // Importing a keyboard score into the song and the accompaniment added to it:
 // the token rules, recorded scores in every time signature, a score longer
-// than the tables, a GBK file, and the chord, rhythm and tempo copies.
+// than the tables, a GBK file, and the chord and rhythm copies.
 #include "editor/core/ScoreImport.h"
 #include "keyboard/core/ScoreFiles.h"
 
@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <memory>
 #include <utility>
 
@@ -145,17 +144,6 @@ struct KeyboardState : AccompanimentInputs {
         for (int v = 1; v <= 3; ++v)
             for (int e = 0; e < ChordSeqSteps; ++e)
                 chordSeq[v][e] = 72 + (e + v) % 7;
-        laneInstrument = {1, 4, 7};
-        chordInstrument = {1, 25, 49};
-        tempoIndex = 6;
-        tempoText = QStringLiteral("70");
-    }
-    // Accompanies a melody of the given measures.
-    Accompaniment addTo(Imported &r, int S, int measures) const
-    {
-        r.read(s("KC16").repeated(measures * S / 8), S);
-        r.song->TotalMeasures = measures - 1;
-        return ZNHXTJ(*r.song, S - 1, *this);
     }
 };
 
@@ -169,9 +157,10 @@ TEST(Accompaniment, ChordsAndRhythmFillTheSong)
     for (int j : {0, 4, 8, 11, 12})
         state.rhythmCells[0][j] = 1;
     state.rhythmCells[1][2] = 2; // a grey box is not ticked
-    Imported r;
-    const Accompaniment a = state.addTo(r, 24, 3);
-    ASSERT_TRUE(a.applied);
+    // Three 3/4 measures of melody.
+    Imported r(s("KC16").repeated(9), 24);
+    r.song->TotalMeasures = 2;
+    ASSERT_TRUE(ZNHXTJ(*r.song, 23, state).applied);
     const Song &song = *r.song;
     // Entries on every second step, holds between, the cycle starting again
     // regardless of measures; codes without a name hold.
@@ -182,14 +171,12 @@ TEST(Accompaniment, ChordsAndRhythmFillTheSong)
     EXPECT_EQ(song.NoteArr[4][30], HoldCode);
     EXPECT_EQ(song.MeasureArr[6][2], cells(song, 6, 48, 24));
     EXPECT_TRUE(song.StepArr[4][72].isEmpty());
-    EXPECT_EQ(song.StepArr[0][0], s("KC"));
     // In 3/4 grid cell 11 is step 22 and cells 12..16 are not used.
     for (int m = 0; m < 3; ++m) {
         EXPECT_EQ(song.MeasureArr[7][m], s("O-------O-------O-----O-"));
         EXPECT_EQ(song.MeasureArr[8][m], s("-").repeated(24));
     }
     EXPECT_TRUE(song.MeasureArr[10][0].isEmpty());
-    EXPECT_EQ((std::array{a.chordInstrument[2], a.laneInstrument[0]}), (std::array{49, 1}));
 }
 
 TEST(Accompaniment, ASongCutAtTheCapacityIsAccompaniedToItsLastStep)

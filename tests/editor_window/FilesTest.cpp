@@ -2,8 +2,8 @@
 // message boxes scripted.
 #include "YYBJFixture.h"
 
+#include "editor/core/MeasureRecord.h"
 #include "platform/TextFile.h"
-
 
 namespace dzq::test {
 
@@ -131,6 +131,27 @@ TEST_F(EditFiles, SavingAsksBeforeReplacingTheFileItWritesAndSaysWhenItFails)
     ASSERT_EQ(env.messages.shown.size(), 1u);
     EXPECT_TRUE(env.messages.shown[0].text.startsWith(QStringLiteral("保存编辑文件出错")));
     EXPECT_TRUE(env.messages.shown[0].text.contains(QStringLiteral("歌.lnk")));
+}
+
+TEST_F(EditFiles, ADamagedRecordInAFileIsNeverAppliedHalf)
+{
+    // Measure 0's record has a key of 12: nothing of it is applied, and it is
+    // saved back unchanged.
+    QString record = buildMeasureRecord(0, MeasureSettings{});
+    record.replace(56, 2, QStringLiteral("12"));
+    QStringList lines{record};
+    for (int line = 0; line < SongLineCount; ++line)
+        lines << QString(isMelodyLine(line) ? 32 : 16, QLatin1Char('-'));
+    const QString file = path(QStringLiteral("坏设置.lnk"));
+    ASSERT_TRUE(writeTextFile(file, lines));
+    open(file);
+    EXPECT_TRUE(env.messages.shown.empty());
+    EXPECT_EQ(w->SYYQ[0]->listIndex(), 1);
+    EXPECT_EQ(w->YQYL[0]->text(), QStringLiteral("80"));
+    EXPECT_EQ(w->DQYD->listIndex(), 0);
+    EXPECT_EQ(StepMs, 214);
+    save(file);
+    EXPECT_EQ(readTextFile(file).lines.value(0), record);
 }
 
 } // namespace dzq::test

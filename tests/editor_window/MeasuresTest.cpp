@@ -50,31 +50,23 @@ TEST_F(YYBJTest, InsertingAndTheNumberOfMeasures)
     EXPECT_EQ(w->HScroll1->maximum(), 2);
     EXPECT_EQ(w->PlayLastStep, 16 * 2 + 15);
 
-    // Cancel changes nothing quietly; text changes nothing and says what is
-    // expected (the core tests sweep the other answers).
-    for (const char *answer : {"", "abc"}) {
+    // Cancel and "0" change nothing quietly; what is no count from 1 to 624
+    // (the last measure that fits 10,000 steps) changes nothing and says so.
+    for (const char *answer : {"", "0", "-3", "3.5", "abc", "625"}) {
         env.messages.shown.clear();
         env.messages.inputs.push_back(QString::fromLatin1(answer));
         w->ZDXJZS->click();
         EXPECT_EQ(programSong().TotalMeasures, 2) << answer;
-        EXPECT_EQ(env.messages.shown.size(), *answer ? 2u : 1u) << answer;
+        EXPECT_EQ(env.messages.texts().value(1),
+                  *answer && *answer != '0' ? QStringLiteral("请输入1到624之间的整数！小节总数没有改变。") : QString())
+            << answer;
     }
     env.messages.shown.clear();
-
-    env.messages.inputs.push_back(QStringLiteral("5"));
+    env.messages.inputs.push_back(QStringLiteral(" 5 "));
     w->ZDXJZS->click();
     EXPECT_EQ(programSong().TotalMeasures, 5);
     EXPECT_EQ(w->HScroll1->maximum(), 5);
     EXPECT_EQ(env.messages.shown.size(), 1u);
-
-    // A count past the last measure that fits 10,000 steps is refused with a
-    // message.
-    env.messages.shown.clear();
-    env.messages.inputs.push_back(QStringLiteral("625"));
-    w->ZDXJZS->click();
-    EXPECT_EQ(programSong().TotalMeasures, 5);
-    ASSERT_EQ(env.messages.shown.size(), 2u);
-    EXPECT_TRUE(env.messages.shown[1].text.contains(QStringLiteral("624")));
 
     // Inserting from measure 0 of a longer song empties measure 1 only.
     w->HScroll1->setValue(0);

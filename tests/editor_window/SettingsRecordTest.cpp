@@ -1,10 +1,7 @@
-// The settings of a measure stored with the save button and put back in force
-// when the measure is shown again.
+// The settings of a measure put back in force when the measure is shown again.
 #include "YYBJFixture.h"
 
 #include "editor/core/MeasureRecord.h"
-#include "platform/TextFile.h"
-
 
 namespace dzq::test {
 
@@ -52,29 +49,6 @@ TEST_F(YYBJTest, ShowingAMeasureSendsWhatItsRecordSays)
     EXPECT_EQ(KeyBase, 38);
     EXPECT_EQ(StepMs, 166);
     EXPECT_EQ(w->ExprStart, 0);
-}
-
-TEST_F(YYBJTest, ADamagedRecordInAFileIsNeverAppliedHalf)
-{
-    // Measure 0's record has a key of 12: nothing of it is applied.
-    QString record = buildMeasureRecord(0, MeasureSettings{});
-    record.replace(56, 2, QStringLiteral("12"));
-    QStringList lines{record};
-    for (int line = 0; line < SongLineCount; ++line)
-        lines << QString(isMelodyLine(line) ? 32 : 16, QLatin1Char('-'));
-    const QString path = data.filePath(QStringLiteral("坏设置.lnk"));
-    ASSERT_TRUE(writeTextFile(path, lines));
-    env.dialogs.answers.push_back(path);
-    w->DkBianji->click();
-    EXPECT_TRUE(env.messages.shown.empty());
-    EXPECT_EQ(w->SYYQ[0]->listIndex(), 1);
-    EXPECT_EQ(w->YQYL[0]->text(), QStringLiteral("80"));
-    EXPECT_EQ(w->DQYD->listIndex(), 0);
-    EXPECT_EQ(StepMs, 214);
-    // It stays as it was and is saved back unchanged.
-    env.dialogs.answers.push_back(path);
-    w->BCBJ->click();
-    EXPECT_EQ(readTextFile(path).lines.value(0), record);
 }
 
 } // namespace dzq::test
