@@ -57,11 +57,8 @@ TEST_F(YYBJTest, KeyAndDeviceChoices)
     w->ComDevies->setListIndex(1);
     EXPECT_EQ(openMidiOutId(), 0);
     std::vector<uint32_t> expected;
-    for (int line : {0, 1, 3, 4, 5, 6}) {
-        const int program = w->SYYQ[std::size_t(line)]->listIndex() - 1;
-        expected.push_back(msg(0xB0 + line, 0, 0));
-        expected.push_back(msg(0xC0 + line, program, 0));
-    }
+    for (int line : {0, 1, 3, 4, 5, 6})
+        programChange(expected, line, w->SYYQ[std::size_t(line)]->listIndex() - 1);
     EXPECT_EQ(env.midi.devices[0]->sent, expected);
 }
 

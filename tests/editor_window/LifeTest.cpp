@@ -13,12 +13,6 @@ namespace dzq::test {
 
 namespace {
 
-void programChange(std::vector<uint32_t> &out, int channel, int program)
-{
-    out.push_back(msg(0xB0 + channel, 0, 0));
-    out.push_back(msg(0xC0 + channel, program, 0));
-}
-
 constexpr std::array<int, 7> DefaultPrograms{0, 49, 78, 82, 34, 24, 4};
 
 class EditorOpening : public YYBJTest {

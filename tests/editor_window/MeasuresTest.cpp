@@ -8,8 +8,6 @@ namespace dzq::test {
 
 TEST_F(YYBJTest, MelodyAndPercussionEntryReachTheSongThroughTheControls)
 {
-    // The core tests check the cells and codes entry writes; here the boxes
-    // reach them in the measure shown.
     typeMelody(0, QStringLiteral("kc"));
     EXPECT_EQ(w->YF1[0]->text(), QStringLiteral("KC") + QString(30, QLatin1Char('-')));
     EXPECT_EQ(programSong().NoteArr[0][0], 24);

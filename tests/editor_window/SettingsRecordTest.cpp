@@ -23,10 +23,7 @@ TEST_F(YYBJTest, ShowingAMeasureSendsWhatItsRecordSays)
 
     w->HScroll1->setValue(1);
     std::vector<uint32_t> expected;
-    const auto program = [&](int ch) {
-        expected.push_back(msg(0xB0 + ch, 0, 0));
-        expected.push_back(msg(0xC0 + ch, rec.programs[std::size_t(ch)], 0));
-    };
+    const auto program = [&](int ch) { programChange(expected, ch, rec.programs[std::size_t(ch)]); };
     // Each line's volume handler runs before the depth changes; each melody
     // line's instrument handler ends the note the line last started (code 0:
     // the song is empty and every line holds).

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace dzq::test {
 
@@ -44,6 +45,12 @@ public:
 };
 
 inline uint32_t msg(int status, int data1, int data2) { return packShortMsg(status, data1, data2); }
+// The bank select and program change an instrument handler sends.
+inline void programChange(std::vector<uint32_t> &out, int channel, int program)
+{
+    out.push_back(msg(0xB0 + channel, 0, 0));
+    out.push_back(msg(0xC0 + channel, program, 0));
+}
 
 // Delivers the later notes of the chords still being spread on the editor's
 // melody channels, as the passing of their 20 ms would.
