@@ -52,8 +52,8 @@ public:
     {
         QProcess rec;
         rec.setProcessEnvironment(env_);
-        rec.start(QStringLiteral("parecord"),
-                  words(QStringLiteral("--raw --format=float32le --channels=1 --rate=44100 --latency-msec=10 -d vsink.monitor")));
+        rec.start(QStringLiteral("parecord"), words(QStringLiteral("--raw --format=float32le --channels=1 "
+                                                                   "--rate=44100 --latency-msec=10 -d vsink.monitor")));
         if (!rec.waitForStarted(3000))
             return -1;
         // Recording starts once data flows; what came before the play is left.
@@ -82,7 +82,7 @@ protected:
         env_.insert(QStringLiteral("PULSE_RUNTIME_PATH"), dir_.filePath(QStringLiteral("pulse")));
         env_.insert(QStringLiteral("PULSE_SERVER"), address());
     }
-    bool pactl(const QStringList &args) const { return succeeds(env_, QStringLiteral("pactl"), args); }
+    bool pactl(const QString &args) const { return succeeds(env_, QStringLiteral("pactl"), words(args)); }
     // Starts a server program, its output dropped.
     bool run(QProcess &daemon, const QString &program, const QStringList &args = {})
     {
@@ -113,7 +113,7 @@ public:
                    words(QStringLiteral("--daemonize=no -n --exit-idle-time=-1 --disable-shm=yes "
                                         "--load=module-native-protocol-unix"))
                        << QStringLiteral("--load=module-null-sink sink_name=vsink")) &&
-               QTest::qWaitFor([this] { return !running() || pactl({QStringLiteral("info")}); }, 5000) && running();
+               QTest::qWaitFor([this] { return !running() || pactl(QStringLiteral("info")); }, 5000) && running();
     }
     void stop() { kill(server_); }
 
@@ -151,10 +151,10 @@ public:
             return false;
         return !withSink ||
                (run(daemons_[1], QStringLiteral("wireplumber")) && run(daemons_[2], QStringLiteral("pipewire-pulse")) &&
-                QTest::qWaitFor([&] { return pactl({QStringLiteral("info")}); }) &&
-                pactl(words(QStringLiteral("load-module module-null-sink sink_name=vsink"))) &&
+                QTest::qWaitFor([&] { return pactl(QStringLiteral("info")); }) &&
+                pactl(QStringLiteral("load-module module-null-sink sink_name=vsink")) &&
                 // The sink is announced a moment after the module is loaded.
-                QTest::qWaitFor([&] { return pactl(words(QStringLiteral("set-default-sink vsink"))); }));
+                QTest::qWaitFor([&] { return pactl(QStringLiteral("set-default-sink vsink")); }));
     }
     void stop()
     {

@@ -1,9 +1,6 @@
-// The built-in synthesizer outlives its sound server: a private server with a
-// null sink is stopped and started again under a running synthesizer. A key
-// sounds on the sink's monitor before; while the server is away the status
-// says so and a key does not wait; once it is back the sound resumes within
-// 2 s, without a new synthesizer. On PipeWire the synthesizer chooses PipeWire's
-// own stream by itself, unless that server has no audio sink.
+// The built-in synthesizer outlives its sound server, stopped and started again
+// under it: while away the status says so and keys do not wait; back, the sound
+// resumes within 2 s. PipeWire is played natively unless it has no audio sink.
 #include "PrivateSoundServer.h"
 #include "SynthRender.h"
 
@@ -49,6 +46,9 @@ template <class Server> void restartUnderTheSynthesizer(const QString &driver, c
     ASSERT_EQ(synth.open(), MidiOk);
     ASSERT_TRUE(QTest::qWaitFor([&] { return synth.audioDriver() == plays; }, 3000))
         << synth.statusText().toStdString();
+    // Rendering is the output's alone, also while it waits for the server.
+    float frames[2 * 64];
+    EXPECT_FALSE(synth.render(frames, 64));
     const auto strike = [&synth](uint32_t on) {
         return [&synth, on] {
             EXPECT_EQ(synth.send(on), MidiOk);
@@ -63,6 +63,7 @@ template <class Server> void restartUnderTheSynthesizer(const QString &driver, c
     ASSERT_TRUE(QTest::qWaitFor([&] { return synth.audioDriver().isEmpty(); }, 3000));
     EXPECT_TRUE(synth.statusText().contains(QStringLiteral("声音服务器已断开"))) << synth.statusText().toStdString();
     EXPECT_GT(changes.load(), 0);
+    EXPECT_FALSE(synth.render(frames, 64));
     QElapsedTimer keys;
     keys.start();
     for (int note = 60; note < 72; ++note) {

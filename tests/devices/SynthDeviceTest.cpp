@@ -143,22 +143,3 @@ TEST(SynthSoundfont, UnreadableSoundfontFailsOpenReadably)
         EXPECT_LT(rmsFloat(synth, 0.1), 1e-6);
     }
 }
-
-// The usual driver order: whatever this machine offers, the device opens and
-// its status line names the driver or the missing output. While a driver
-// plays, or the output waits for a sound server to come, offline rendering is
-// refused.
-TEST(SynthDriver, RunsWithoutAnAudioDevice)
-{
-    DZQ_REQUIRE_SOUNDFONT();
-    SynthOptions options;
-    options.soundfont = testSoundfont();
-    SynthDevice synth(options);
-    EXPECT_EQ(synth.open(), MidiOk);
-    EXPECT_EQ(synth.send(0x643C90), MidiOk);
-    EXPECT_TRUE(synth.statusText().contains(synth.audioDriver().isEmpty() ? QStringLiteral("没有可用的音频输出设备")
-                                                                          : QStringLiteral("输出")));
-    float frames[2 * 64];
-    EXPECT_FALSE(synth.render(frames, 64));
-    EXPECT_EQ(synth.close(), MidiOk);
-}

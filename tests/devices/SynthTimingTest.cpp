@@ -1,8 +1,6 @@
-// When the built-in synthesizer plays what it is sent, on a scripted clock
-// while it renders period by period as an audio driver would. The result must
-// equal a reference run given the same messages by hand at their frames: a
-// tick's on the block nearest its deadline plus the fixed delay however late
-// the tick ran, live ones in the very next block.
+// When the synthesizer plays what it is sent, on a scripted clock, rendered
+// period by period: as a reference given the messages by hand at their frames
+// (a tick's at its deadline plus the fixed delay, live ones in the next block).
 #include "Fakes.h"
 #include "SynthRender.h"
 

@@ -1,8 +1,6 @@
-// The media-control commands on their own, over a backend that stands in for
-// the sound card: the recorder's and the editor's command strings, WAV files
-// in each recording quality, file names with blanks, files recognised by their
-// content, and commands that must fail without changing anything; the names
-// the windows' recorder saves under.
+// The media-control commands over a fake sound card: the windows' command
+// strings, WAV files in each quality, names with blanks, files known by their
+// content, bad commands that change nothing; the names recordings are saved under.
 #include "platform/MediaControl.h"
 #include "platform/SoundRecorder.h"
 
