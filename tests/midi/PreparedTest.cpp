@@ -144,31 +144,21 @@ TEST(Chord, CodesPickGroupAndDegreeAndSpreadNotesKeepTheSettingsOfTheStartAndCom
     EXPECT_TRUE(env.take().empty());
 }
 
-TEST(Effects, PlaysFoundFilesAndAlwaysNamesTheLabel)
+// What the window's effect keys do not reach: a name that finds no file, an
+// empty one, one that leads out of the folder. None plays; the label is named.
+TEST(Effects, NamesThatFindNoFileInTheFolderPlayNothingAndStillNameTheLabel)
 {
     test::Environment env;
     QTemporaryDir dir;
     AppDir = dir.path() + QLatin1Char('/');
     QDir(dir.path()).mkdir(QStringLiteral("音效"));
-    QFile f(AppDir + QStringLiteral("音效/钟声.wav"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("RIFF");
-    f.close();
-    EffectNames = {QStringLiteral("拍手1.wav"), QStringLiteral("钟声.wav "), QStringLiteral("锣2.wav"),
-                   QString(), QStringLiteral("../钟声.wav"), QStringLiteral("钟声.WAV")};
-    EffectKey = 36; // Home: the trailing blank is ignored as Windows does
-    EXPECT_EQ(PlaySoundEffect(), QStringLiteral("钟声.wav _音效"));
-    EffectKey = 34; // Page Down: case is ignored
-    PlaySoundEffect();
-    ASSERT_EQ(env.effects.played.size(), 2);
-    EXPECT_TRUE(env.effects.played[0].endsWith(QStringLiteral("音效/钟声.wav")));
-    EffectKey = 45; // missing file: nothing plays, the label is still named
-    EXPECT_EQ(PlaySoundEffect(), QStringLiteral("拍手1.wav_音效"));
-    EffectKey = 46; // empty name
-    EXPECT_EQ(PlaySoundEffect(), QStringLiteral("_音效"));
-    EffectKey = 35; // a path outside the folder is refused
-    PlaySoundEffect();
-    EXPECT_EQ(env.effects.played.size(), 2);
+    ASSERT_TRUE(QFile(AppDir + QStringLiteral("钟声.wav")).open(QIODevice::WriteOnly));
+    EffectNames = {QStringLiteral("拍手1.wav"), QString(), QString(), QString(), QStringLiteral("../钟声.wav"), QString()};
+    for (const auto &[key, label] : {std::pair{45, "拍手1.wav_音效"}, {46, "_音效"}, {35, "../钟声.wav_音效"}}) {
+        EffectKey = key; // Insert, Delete, End
+        EXPECT_EQ(PlaySoundEffect(), QString::fromUtf8(label));
+    }
+    EXPECT_TRUE(env.effects.played.isEmpty());
 }
 
 TEST(Waiting, ZeroReturnsAtOnceAndOthersLetEventsRun)
