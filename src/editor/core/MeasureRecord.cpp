@@ -201,29 +201,4 @@ std::vector<uint32_t> effectMessages(bool vibrato, int exprStart)
     return {controller(0, 1, vibrato ? VibratoLevel : 0), controller(0, 11, exprStart)};
 }
 
-std::vector<ApplyStep> recordApplySteps(const MeasureSettings &record, const ControlsBeforeApply &before)
-{
-    std::vector<ApplyStep> steps;
-    const auto send = [&steps](const std::vector<uint32_t> &msgs) {
-        for (uint32_t msg : msgs)
-            steps.push_back({ApplyStep::Kind::Send, msg, 0});
-    };
-    const int exprBefore = exprStartForDepth(before.depth);
-    for (int i = 0; i < SongLineCount; ++i) {
-        send(lineVolumeMessages(exprBefore));
-        if (isMelodyLine(i)) {
-            send(melodyInstrumentMessages(i, instrumentListIndex(i, record.programs[std::size_t(i)])));
-            steps.push_back({ApplyStep::Kind::ReleaseHeldNote, 0, i});
-        }
-    }
-    const int exprAfter = exprStartForDepth(record.depth);
-    if (record.vibrato != before.vibrato)
-        send(effectMessages(record.vibrato, exprAfter));
-    if (record.crescendo != before.crescendo)
-        send(effectMessages(record.vibrato, exprAfter));
-    for (int i = 0; i < MelodyLineCount; ++i)
-        send(melodyInstrumentMessages(i, instrumentListIndex(i, record.programs[std::size_t(i)])));
-    return steps;
-}
-
 } // namespace dzq

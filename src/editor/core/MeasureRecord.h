@@ -110,30 +110,4 @@ std::vector<uint32_t> melodyInstrumentMessages(int line, int listIndex);
 // then expression, both on channel 0.
 std::vector<uint32_t> effectMessages(bool vibrato, int exprStart);
 
-// The state of the settings controls before a record is applied.
-struct ControlsBeforeApply {
-    int depth = 0;
-    bool vibrato = false;
-    bool crescendo = false;
-};
-// One step of applying a record: a message to send, or the point where the
-// instrument handler of a melody line releases the note the line holds (the
-// window knows whether playback holds one and which: at the step being
-// played the line's code is a hold, 255).
-struct ApplyStep {
-    enum class Kind { Send, ReleaseHeldNote };
-    Kind kind = Kind::Send;
-    uint32_t msg = 0; // Send
-    int line = 0;     // ReleaseHeldNote: melody line 0..6
-    bool operator==(const ApplyStep &) const = default;
-};
-// Everything applying a record sends, in order: for each line 0..11 the
-// volume handler (expression on channel 0, from the depth before the
-// record), then for melody lines the instrument handler (bank and program
-// unless silent, then the release point); for each effect box whose state
-// changes, vibrato first, the effect messages (expression now from the
-// record's depth); last the programs of melody lines 0..6 again (silent
-// lines send none).
-std::vector<ApplyStep> recordApplySteps(const MeasureSettings &record, const ControlsBeforeApply &before);
-
 } // namespace dzq
