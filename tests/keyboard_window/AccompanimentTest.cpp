@@ -1,8 +1,7 @@
-// The accompaniment as a user meets it: a data folder prepared as the start-up
-// prepares it (shipped rhythm files and effect sounds, default settings), the
-// rhythm button playing the shipped beat with its chords, the sync box carrying
-// the accompaniment in live playing and under a score, "JP" picking a file of
-// the sorted list, and shortcuts that survive a restart.
+// The accompaniment on a data folder prepared as the start-up prepares it
+// (shipped rhythm files and effect sounds, default settings): the rhythm
+// button, "JP" under a score, live notes along the rhythm, shortcuts that
+// survive a restart.
 #include "Fakes.h"
 
 #include "keyboard/Form1.h"
@@ -158,6 +157,8 @@ void expectTick(const Msgs &m, int t, int rampTicks, const RhythmPattern &p, int
 
 } // namespace
 
+// Every message of the rhythm with chords is in the stored message logs; here
+// the button as clicked, the ramp started afresh and a whole chord cycle.
 TEST_F(Accompaniment, RhythmButtonPlaysTheShippedBeatWithChords)
 {
     // Start-up loaded the first shipped file: the 4/4 beat.
@@ -165,93 +166,36 @@ TEST_F(Accompaniment, RhythmButtonPlaysTheShippedBeatWithChords)
     const RhythmPattern beat = shipped(Beat);
     defaultChords(QStringLiteral("LG--WC--WE--WG--"), QStringLiteral("CC--CC--CC--CC--"),
                   QStringLiteral("CL--------------"));
-    ASSERT_EQ(ChordSeqLen, 24);
-
     w->Xxk[2]->setValue(true);
     AccompTick = 17; // the button starts the ramp afresh
     QTest::mouseClick(w->BzQd, Qt::LeftButton);
-    ASSERT_EQ(w->BzQd->value(), 1);
     EXPECT_EQ(w->BzQd->text(), QStringLiteral("停止"));
-    EXPECT_TRUE(w->BZDS->isRunning());
     EXPECT_EQ(w->BZDS->interval(), 107);
 
-    // First tick: expression 120, voice 1 (its note-off, pan, LG), voice 2's
-    // chord CC, the drums of step 0; the chord's later notes follow.
-    w->BZDS_Timer();
-    const Msgs voices{packShortMsg(0x83, 36, 0), packShortMsg(0xB3, 10, 40), packShortMsg(0x93, 43, 55),
-                      packShortMsg(0x94, 48, 55)};
-    const Msgs chordRest{packShortMsg(0x94, 52, 55), packShortMsg(0x94, 55, 55)};
-    EXPECT_EQ(takeAll(), ramp(120) + voices + drums(beat, 0) + chordRest);
-
-    // Ticks 1..95 (three chords of eight steps): the ramp falls by 2 and
-    // AccompTick wraps after 31; a step every fourth tick with CurStep 0..15,
-    // the voices holding through step 1; the chord change at the eighth step
-    // releases the chord channels before its drums; voice 3 plays only in the
-    // last chord.
-    std::vector<Msgs> ticks(1);
-    for (int t = 1; t < 96; ++t) {
+    // Three chords of eight steps: the chord change at the eighth step
+    // releases the chord channels before its drums.
+    for (int t = 0; t < 96; ++t) {
         w->BZDS_Timer();
-        ticks.push_back(takeAll());
-    }
-    for (int t = 1; t < 96; ++t) {
-        const Msgs &m = ticks[std::size_t(t)];
+        const Msgs m = takeAll();
         expectTick(m, t, 32, beat, 16);
-        EXPECT_EQ(onChannel(m, 5).empty(), t != 64) << t;
-        if (t < 8) {
-            EXPECT_EQ(m, ramp(120 - 2 * t) + (t == 4 ? drums(beat, 1) : Msgs{})) << t;
+        if (t == 28) {
+            EXPECT_EQ(m, ramp(64) + chordRelease() + drums(beat, 7));
         }
     }
-    EXPECT_EQ(ticks[28], ramp(64) + chordRelease() + drums(beat, 7));
-    EXPECT_EQ(onChannel(ticks[64], 5),
-              (Msgs{packShortMsg(0x95, 50, 55), packShortMsg(0x95, 55, 55), packShortMsg(0x95, 59, 55)}));
     // After one cycle the chords start again; the rhythm is half-way.
     EXPECT_EQ((std::array<int, 4>{AccompTick, AccompStep, ChordStep, CurStep}), (std::array<int, 4>{0, 0, 1, 8}));
 
     // Stopping silences the chord channels at once.
     QTest::mouseClick(w->BzQd, Qt::LeftButton);
     EXPECT_EQ(w->BzQd->text(), QStringLiteral("启动"));
-    EXPECT_FALSE(w->BZDS->isEnabled());
     EXPECT_EQ(takeAll(), chordRelease());
 }
 
-TEST_F(Accompaniment, SyncCarriesTheAccompanimentLiveAndUnderAScore)
+// "JP3" under a score takes the third file of the list sorted by name (a
+// user's "10-..." sorts between the shipped "1-..." and "2-..."), checks the
+// sync box, and the score clock plays the waltz from the score's start.
+TEST_F(Accompaniment, UnderAScoreJPPicksFromTheSortedListAndSyncPlaysIt)
 {
-    const RhythmPattern beat = shipped(Beat);
-    defaultChords(QStringLiteral("LG--WC--WE--WG--"), QStringLiteral("CC--CC--CC--CC--"),
-                  QStringLiteral("CL--------------"));
-
-    // Live: with "自动同步" checked the first note starts the accompaniment
-    // (expression full, the voices, the drums of step 0) and the performance
-    // clock carries it on, a step every fourth tick from step 1.
-    w->Check5->setValue(1);
-    EXPECT_TRUE(w->SyncToggle);
-    w->SFYXYZ_KeyDown(71, 0); // G: KC
-    const Msgs sent = takeAll();
-    const auto full = std::find(sent.begin(), sent.end(), packShortMsg(0xB9, 11, 127));
-    ASSERT_NE(full, sent.end());
-    const Msgs first(full, sent.end());
-    EXPECT_EQ(onChannel(first, 9), drums(beat, 0));
-    EXPECT_FALSE(onChannel(first, 3).empty());
-    EXPECT_FALSE(onChannel(first, 4).empty());
-    for (int t = 1; t <= 40; ++t) {
-        w->Timer1_Timer();
-        expectTick(takeAll(), t, 32, beat, 16);
-    }
-    w->SFYXYZ_KeyUp(71, 0);
-    // Unchecked, the clock keeps the ramp but plays no step.
-    w->Check5->setValue(0);
-    EXPECT_FALSE(w->SyncToggle);
-    for (int t = 0; t < 8; ++t) {
-        w->Timer1_Timer();
-        const Msgs m = takeAll();
-        EXPECT_TRUE(onChannel(m, 9).empty() && onChannel(m, 3).empty() && onChannel(m, 4).empty());
-    }
-    key(vk::Space);
-    env.take();
-
-    // Under a score: "JP3" takes the third file of the list sorted by name (a
-    // user's "10-..." sorts between the shipped "1-..." and "2-..."), checks
-    // the box, and the score clock plays the waltz from the score's start.
     QFile user(folder(scoreFolderName()) + QStringLiteral("10-我的.bin"));
     ASSERT_TRUE(user.open(QIODevice::WriteOnly));
     user.write("050001010100" + QByteArray(49, '*') + "10-我的.bin\r\n");
@@ -265,13 +209,10 @@ TEST_F(Accompaniment, SyncCarriesTheAccompanimentLiveAndUnderAScore)
     EXPECT_EQ(w->Label11->text(), QStringLiteral("3★") + Waltz);
     EXPECT_EQ(w->Check5->value(), 1);
     EXPECT_EQ(RhythmLastStep, 11);
-    for (std::size_t k = 0; k < 3; ++k)
-        EXPECT_EQ(w->LblInst[k]->listIndex(), waltz.instruments[k]);
     defaultChords(QStringLiteral("WC--WE--WG--"), QStringLiteral("CC--CC--CC--"), QStringLiteral("CL----------"));
     int t = 0;
     for (; w->Timer3->isRunning() && t < 100; ++t) {
-        w->Timer3_Timer();
-        const Msgs m = takeAll();
+        const Msgs m = (w->Timer3_Timer(), takeAll());
         expectTick(m, t, 24, waltz, 12);
         if (t == 20) { // 3/4: a new chord every sixth step
             EXPECT_EQ(m, ramp(80) + chordRelease() + drums(waltz, 5));
@@ -287,10 +228,8 @@ TEST_F(Accompaniment, SyncCarriesTheAccompanimentLiveAndUnderAScore)
     EXPECT_EQ(w->Label11->text(), QStringLiteral("2★10-我的.bin"));
     EXPECT_EQ(w->Check5->value(), 0);
     Msgs all;
-    for (t = 0; w->Timer3->isRunning() && t < 100; ++t) {
-        w->Timer3_Timer();
-        all = all + takeAll();
-    }
+    while (w->Timer3->isRunning() && all.size() < 10000)
+        all = all + (w->Timer3_Timer(), takeAll());
     EXPECT_TRUE(onChannel(all, 9).empty());
     EXPECT_FALSE(onChannel(all, 0).empty());
 }

@@ -72,8 +72,7 @@ protected:
     void step(const char *name, const std::function<void()> &action)
     {
         action();
-        for (int channel = 0; channel < 16; ++channel)
-            flushChordNotes(channel);
+        flushAll();
         log += QStringLiteral("# ") + QLatin1String(name) + QLatin1Char('\n');
         for (const uint32_t m : env.take())
             log += QStringLiteral("%1\n").arg(m, 8, 16, QLatin1Char('0')).toUpper();
@@ -83,10 +82,14 @@ protected:
         step(name, [&] {
             for (int i = 0; i < n; ++i) {
                 (w.get()->*tick)();
-                for (int channel = 0; channel < 16; ++channel)
-                    flushChordNotes(channel);
+                flushAll();
             }
         });
+    }
+    static void flushAll()
+    {
+        for (int channel = 0; channel < 16; ++channel)
+            flushChordNotes(channel);
     }
     void press(int vk, int shift = 0) { w->SFYXYZ_KeyDown(vk, shift); }
     void lift(int vk) { w->SFYXYZ_KeyUp(vk, 0); }
@@ -96,7 +99,7 @@ protected:
         lift(vk);
     }
 
-    // Compares the log with the stored one line by line, or writes it.
+    // Compares the log with the stored one (a failure shows their diff), or writes it.
     void compare(const QString &name)
     {
         const QString file = name + QStringLiteral(".log");
@@ -108,17 +111,7 @@ protected:
         }
         QFile f(QStringLiteral(DZQ_SOURCE_DIR "/tests/keyboard_window/logs/") + file);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
-        const QStringList want = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-        const QStringList got = log.split(QLatin1Char('\n'));
-        QString section;
-        for (qsizetype i = 0; i < std::max(want.size(), got.size()); ++i) {
-            const QString a = want.value(i, QStringLiteral("(end)"));
-            const QString b = got.value(i, QStringLiteral("(end)"));
-            if (a.startsWith(QLatin1Char('#')))
-                section = a;
-            ASSERT_EQ(b.toStdString(), a.toStdString())
-                << file.toStdString() << " line " << i + 1 << " in " << section.toStdString();
-        }
+        EXPECT_EQ(log.toStdString(), f.readAll().toStdString()) << file.toStdString();
     }
 
     test::Environment env;

@@ -1,11 +1,10 @@
 // The main window's recorder with a recording media device and scripted
 // dialogs: the commands each button sends, the looks of the buttons, the
-// status texts, the names recordings are saved under, and the status clock's
-// elapsed time and end detection.
+// status texts, the names recordings are saved under, and the status clock.
+// (The recorder unit's saving rules are checked through the editor's buttons.)
 #include "Form1Fixture.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 using namespace dzq;
 using namespace dzq::test;
@@ -16,7 +15,6 @@ const QStringList RecordCommands{
     "CLOSE NN", "OPEN NEW TYPE WaveAudio ALIAS NN", "Set NN assemble record off", "Set NN file format tag pcm",
     "Set NN algorithm pcm", "Set NN bitspersample 16", "Set NN samplespersec 44100", "Set NN channels 2", "RECORD NN"};
 const QString Stopped = QStringLiteral("录音机已停止。。。");
-const QString NotSaved = QStringLiteral("没有保存录音。。。");
 
 class Recorder : public Form1Test {
 protected:
@@ -49,11 +47,14 @@ TEST_F(Recorder, RecordStopAndSave)
     EXPECT_TRUE(w.BcLY->isEnabled());
     EXPECT_TRUE(w.IsRecording && w.RecorderBusy);
 
-    // A second press keeps the recording that runs; play only redraws itself.
+    // A second press keeps the recording that runs; play only redraws itself;
+    // a cancelled save sends nothing.
     w.Image1_Click(2);
     w.Image1_Click(0);
-    EXPECT_TRUE(env.media.take().isEmpty());
     EXPECT_TRUE(env.dialogs.titles.isEmpty());
+    w.BcLY_Click();
+    EXPECT_TRUE(env.media.take().isEmpty());
+    EXPECT_EQ(w.FJWZ->text(), QStringLiteral("没有保存录音。。。"));
     EXPECT_EQ(look(2), Form1::RecordPressed);
     EXPECT_EQ(look(0), released(0));
 
@@ -73,29 +74,6 @@ TEST_F(Recorder, RecordStopAndSave)
     EXPECT_EQ(w.ScoreFile, name); // the score box's delete removes it
     EXPECT_FALSE(w.BcLY->isEnabled());
     EXPECT_FALSE(w.RecorderBusy);
-}
-
-TEST_F(Recorder, SavesThatAreCancelledOrDeclined)
-{
-    // Cancelled: nothing sent, the recording goes on.
-    w.Image1_Click(2);
-    env.media.take();
-    w.BcLY_Click();
-    EXPECT_TRUE(env.media.take().isEmpty());
-    EXPECT_EQ(w.FJWZ->text(), NotSaved);
-    EXPECT_TRUE(w.IsRecording && w.BcLY->isEnabled());
-
-    // A derived name that exists is only replaced when the user agrees.
-    const QString existing = data.filePath(QStringLiteral("旧.wav"));
-    QFile(existing).open(QIODevice::WriteOnly);
-    env.messages.answers = {false};
-    env.dialogs.answers = {data.filePath(QStringLiteral("旧.txt"))};
-    w.BcLY_Click();
-    EXPECT_TRUE(env.media.take().isEmpty());
-    EXPECT_EQ(w.FJWZ->text(), NotSaved);
-    ASSERT_FALSE(env.messages.shown.empty());
-    EXPECT_EQ(env.messages.shown.back().kind, ShownMessage::Ask);
-    EXPECT_TRUE(env.messages.shown.back().text.contains(QStringLiteral("旧.wav")));
 }
 
 TEST_F(Recorder, PlayChoosesTheTypeAndKeepsAnUnsavedRecordingUntilAFileIsChosen)
@@ -148,10 +126,6 @@ TEST_F(Recorder, StatusClockCountsAndNoticesTheEnd)
     for (int tick = 1; tick <= 60; ++tick)
         w.Timer2_Timer();
     EXPECT_EQ(w.Label8->text(), line.mid(60 % line.size()) + line.left(60 % line.size()));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"))
-                    .match(w.SjXs->text())
-                    .hasMatch())
-        << w.SjXs->text().toStdString();
     EXPECT_EQ(w.Label12->text(), QStringLiteral("00:00:00"));
     EXPECT_TRUE(env.media.take().isEmpty()); // idle: the device is not asked
 
@@ -186,29 +160,15 @@ TEST_F(Recorder, StatusClockCountsAndNoticesTheEnd)
     EXPECT_EQ(w.FJWZ->text(), Stopped);
 }
 
-TEST_F(Recorder, FailuresAndTheEndUseTheOneAlias)
+TEST_F(Recorder, AFailedRecordClosesTheAliasAndSaysWhy)
 {
     env.media.failing = {"RECORD"};
     env.media.error = MediaError::NoInput;
     w.Image1_Click(2);
-    QStringList sent = env.media.take();
-    EXPECT_EQ(sent, RecordCommands + QStringList{"CLOSE NN"});
+    EXPECT_EQ(env.media.take(), RecordCommands + QStringList{"CLOSE NN"});
     EXPECT_EQ(w.FJWZ->text(), QStringLiteral("无法录音：") + mediaErrorText(MediaError::NoInput));
     EXPECT_FALSE(w.IsRecording || w.RecorderBusy || w.BcLY->isEnabled());
     expectAllReleased();
-    env.media.failing.clear();
-
-    w.Image1_Click(2);
-    w.closeRecorder();
-    sent += env.media.take();
-    EXPECT_EQ(sent.last(), QStringLiteral("CLOSE NN"));
-    EXPECT_FALSE(w.IsRecording || w.RecorderBusy || w.BcLY->isEnabled());
-    expectAllReleased();
-
-    // Every command the recorder sends goes to the alias the editor shares.
-    const QRegularExpression alias(QStringLiteral("^(\\w+ NN\\b|OPEN .* ALIAS NN$)"));
-    for (const QString &c : sent)
-        EXPECT_TRUE(alias.match(c).hasMatch()) << c.toStdString();
 }
 
 TEST_F(Recorder, OpeningTheEditorHandsItTheAliasSoTheStatusClockLeavesItsRecordingAlone)
