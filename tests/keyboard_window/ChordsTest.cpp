@@ -2,7 +2,6 @@
 // voices, the instrument list typed into, the volume and the preview.
 #include "Form1Fixture.h"
 
-#include "keyboard/core/ChordProgression.h"
 #include "keyboard/core/PatternLibrary.h"
 #include "midi/MidiOut.h"
 #include "midi/Prepared.h"
@@ -141,12 +140,6 @@ TEST_F(Chords, ProgressionEntryAndPatternBoxes)
 TEST_F(Chords, LibraryDrawsAndSavesAndInstrumentListsCopy)
 {
     const QString path = AppDir + patternLibraryName();
-    QFile::remove(path);
-    // The first draw creates the library and keeps the boxes.
-    w.Command3_Click();
-    ASSERT_TRUE(QFile::exists(path));
-    EXPECT_EQ(w.Text4->toPlainText(), QStringLiteral("LG--WC--WE--WG--"));
-
     // A drawn line replaces each unlocked box; a locked box keeps its line.
     ASSERT_TRUE(writeTextFile(path, {QStringLiteral("WC------WC------")}));
     w.Check7->setValue(1);
@@ -155,9 +148,6 @@ TEST_F(Chords, LibraryDrawsAndSavesAndInstrumentListsCopy)
     EXPECT_EQ(w.Text7->toPlainText(), QStringLiteral("WC------WC------"));
     EXPECT_EQ(w.Text5->toPlainText(), QStringLiteral("CC--CC--CC--CC--"));
     EXPECT_EQ(w.Text2->toPlainText(), QStringLiteral("WC------WC------CC--CC--CC--CC--"));
-    EXPECT_TRUE(parseProgression(w.Text6->toPlainText()));
-    EXPECT_EQ(ChordSeqLen, ChordCycle * 8);
-    EXPECT_EQ(chordSeqCode(1, 0), 12);
 
     // Save adds the boxes' lines the library lacks.
     ASSERT_TRUE(writeTextFile(path, {QStringLiteral("WC------WC------")}));

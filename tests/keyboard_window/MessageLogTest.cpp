@@ -99,7 +99,7 @@ protected:
         lift(vk);
     }
 
-    // Compares the log with the stored one (a failure shows their diff), or writes it.
+    // Compares the log with the stored one line by line, or writes it.
     void compare(const QString &name)
     {
         const QString file = name + QStringLiteral(".log");
@@ -111,7 +111,14 @@ protected:
         }
         QFile f(QStringLiteral(DZQ_SOURCE_DIR "/tests/keyboard_window/logs/") + file);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
-        EXPECT_EQ(log.toStdString(), f.readAll().toStdString()) << file.toStdString();
+        const QStringList want = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+        const QStringList got = log.split(QLatin1Char('\n'));
+        const QString end = QStringLiteral("(end)");
+        for (qsizetype i = 0, section = 0; i < std::max(want.size(), got.size()); ++i) {
+            section = want.value(i).startsWith(QLatin1Char('#')) ? i : section;
+            ASSERT_EQ(got.value(i, end).toStdString(), want.value(i, end).toStdString())
+                << file.toStdString() << " line " << i + 1 << " in " << want.value(section).toStdString();
+        }
     }
 
     test::Environment env;
@@ -132,32 +139,11 @@ TEST_F(MessageLog, LivePlaying)
         press(KeyJ); // a repeat
         lift(KeyJ);
     });
-    step("overlapping keys", [this] {
-        press(KeyK);
-        press(Key6);
-        lift(KeyK);
-        lift(Key6);
-    });
-    step("key change while a note sounds", [this] {
-        press(Key7);
-        tap(KeyS);
-        lift(Key7);
-        tap(KeyG);
-        tap(KeyA);
-    });
-    step("rest and keypad drums", [this] {
-        tap(vk::Back);
-        tap(vk::Numpad0 + 1);
-        tap(vk::Numpad0 + 7);
-    });
+    step("overlapping keys", [this] { press(KeyK); press(Key6); lift(KeyK); lift(Key6); });
+    step("key change while a note sounds", [this] { press(Key7); tap(KeyS); lift(Key7); tap(KeyG); tap(KeyA); });
+    step("rest and keypad drums", [this] { tap(vk::Back); tap(vk::Numpad0 + 1); tap(vk::Numpad0 + 7); });
     ticks("performance clock", 20, &Form1::Timer1_Timer);
-    step("held notes (hold on)", [this] {
-        w->Check1->setValue(1);
-        press(KeyG);
-        press(KeyH);
-        lift(KeyG);
-        lift(KeyH);
-    });
+    step("held notes (hold on)", [this] { w->Check1->setValue(1); press(KeyG); press(KeyH); lift(KeyG); lift(KeyH); });
     ticks("idle stop", 105, &Form1::Timer1_Timer);
     step("with sync: first note starts the accompaniment", [this] {
         w->Check1->setValue(0);
@@ -165,10 +151,7 @@ TEST_F(MessageLog, LivePlaying)
         press(KeyJ);
     });
     ticks("sync ticks", 40, &Form1::Timer1_Timer);
-    step("space stops everything", [this] {
-        lift(KeyJ);
-        tap(vk::Space);
-    });
+    step("space stops everything", [this] { lift(KeyJ); tap(vk::Space); });
     compare(QStringLiteral("live_playing"));
 }
 
@@ -218,11 +201,7 @@ TEST_F(MessageLog, RhythmWithChords)
     step("chord preview on", [this] { w->Check6->setValue(1); });
     ticks("preview", 60, &Form1::HXYS_Timer);
     step("chord preview off", [this] { w->Check6->setValue(0); });
-    step("keypad + and -", [this] {
-        tap(vk::Add);
-        w->BZDS_Timer();
-        tap(vk::Subtract);
-    });
+    step("keypad + and -", [this] { tap(vk::Add); w->BZDS_Timer(); tap(vk::Subtract); });
     compare(QStringLiteral("rhythm_with_chords"));
 }
 
@@ -246,16 +225,8 @@ TEST_F(MessageLog, PresetsAndInstruments)
         w->Check3[1]->setValue(0);
         tap(KeyH);
     });
-    step("key list", [this] {
-        w->YD->setListIndex(5);
-        tap(KeyG);
-        w->YD->setListIndex(11);
-        tap(KeyG);
-    });
-    step("tempo list", [this] {
-        w->SD->setListIndex(2);
-        w->SD->setListIndex(9);
-    });
+    step("key list", [this] { w->YD->setListIndex(5); tap(KeyG); w->YD->setListIndex(11); tap(KeyG); });
+    step("tempo list", [this] { w->SD->setListIndex(2); w->SD->setListIndex(9); });
     step("chord instrument key and chord voices", [this] {
         w->xuanyue->setListIndex(0);
         w->xuanyue->setListIndex(30);
@@ -267,12 +238,7 @@ TEST_F(MessageLog, PresetsAndInstruments)
         w->Option3[14]->setValue(true);
         w->YQSZ[3]->setListIndex(10);
     });
-    step("edited presets", [this] {
-        tap(KeyF3);
-        tap(vk::Numpad0 + 2);
-        tap(KeyJ);
-        tap(vk::Space);
-    });
+    step("edited presets", [this] { tap(KeyF3); tap(vk::Numpad0 + 2); tap(KeyJ); tap(vk::Space); });
     compare(QStringLiteral("presets"));
 }
 

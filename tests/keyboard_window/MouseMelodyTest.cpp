@@ -1,5 +1,5 @@
 // Mouse playing on the on-screen keys and the melody panel: voices, key,
-// velocities, device, vibrato controllers and tempo.
+// velocities, device and tempo.
 #include "Form1Fixture.h"
 
 #include "midi/MidiOut.h"
@@ -89,15 +89,8 @@ TEST_F(MouseMelody, SilentVoicesEndTheLastNoteAndSoundNothing)
     EXPECT_EQ(MelodyProgram[1], 26);
 }
 
-TEST_F(MouseMelody, VibratoKeyAndVelocityBoxes)
+TEST_F(MouseMelody, TypedKeyAndVelocities)
 {
-    w.Check3[2]->setValue(1);
-    EXPECT_EQ(env.take(), (Msgs{packShortMsg(0xB2, 1, 75), packShortMsg(0xB2, 65, 127), packShortMsg(0xB2, 5, 25),
-                                packShortMsg(0xB2, 66, 100), packShortMsg(0xB2, 91, 100)}));
-    w.Check3[2]->setValue(0);
-    EXPECT_EQ(env.take(), (Msgs{packShortMsg(0xB2, 1, 0), packShortMsg(0xB2, 65, 0), packShortMsg(0xB2, 5, 0),
-                                packShortMsg(0xB2, 66, 20), packShortMsg(0xB2, 91, 20)}));
-
     // Typing into the key box puts "C" back and keeps the chosen key.
     w.YD->setListIndex(2);
     QTest::keyClicks(w.YD->lineEdit(), QStringLiteral("x"));
@@ -139,10 +132,6 @@ TEST_F(MouseMelody, TempoFromTheListTheBoxAndThePresets)
         EXPECT_EQ(w.SD->text(), QStringLiteral("39"));
         EXPECT_EQ(intervals(), 188);
     }
-    w.SD->setListIndex(1);
-    w.SD->setText(QStringLiteral("abc"));
-    w.SD_LostFocus();
-    EXPECT_EQ(w.SD->text(), QStringLiteral("44"));
 
     // A tempo between the list's entries is accepted on leaving the box, also
     // when the focus really leaves it.

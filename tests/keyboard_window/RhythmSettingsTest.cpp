@@ -104,14 +104,11 @@ TEST_F(RhythmSettingsTest, RhythmFilesSavedLoadedRefusedAndDeleted)
 
     // Volume 08, or a title that starts with a comma read from the list: the
     // message, and nothing changes.
-    QFile bad(rhythmPath(QStringLiteral("bad.bin")));
-    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-    bad.write(QByteArray(line).replace(0, 2, "08"));
-    bad.close();
-    QFile comma(rhythmPath(QStringLiteral("comma.bin")));
-    ASSERT_TRUE(comma.open(QIODevice::WriteOnly));
-    comma.write(QByteArray(line).replace(61, 1, ","));
-    comma.close();
+    for (const auto &[name, at, text] : {std::tuple{"bad.bin", 0, "08"}, std::tuple{"comma.bin", 61, ","}}) {
+        QFile f(rhythmPath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(line).replace(at, qsizetype(qstrlen(text)), text));
+    }
     w.LblInst[1]->setListIndex(9);
     const std::vector<int> before = lanes();
     clickFile(QStringLiteral("bad.bin"));
@@ -124,7 +121,7 @@ TEST_F(RhythmSettingsTest, RhythmFilesSavedLoadedRefusedAndDeleted)
     // reads then.
     w.File1->setListIndex(rowOf(w.File1, QStringLiteral("bad.bin")));
     w.Cmdcill_Click(0);
-    EXPECT_FALSE(bad.exists());
+    EXPECT_FALSE(QFile::exists(rhythmPath(QStringLiteral("bad.bin"))));
     EXPECT_EQ(w.Label11->text(), QStringLiteral("comma.bin"));
     EXPECT_EQ(w.LblInst[1]->listIndex(), 3);
 }

@@ -1,13 +1,9 @@
-// Random playing sessions on the main window, each ending with a stop: after
-// it no note may sound on any device, judged from the messages the fake
-// devices received (hold pedals included). A device let go of (another one
-// chosen, the exit) must have been told to end what it sounds. Every tenth
-// session also writes the --midi-log file, which must end silent as well.
-//
-// Sessions are made from a seed. DZQ_STUCK_SESSIONS sets how many run (300 by
-// default), DZQ_STUCK_SEED the first seed; a failing session is printed with
-// its seed and shrunk to the fewest actions that still fail. The faults they
-// found have tests of their own among the playing tests.
+// Random playing sessions on the main window, each ending with a stop after
+// which no note may sound on any device (hold pedals included); a device let
+// go of must have been told to end what it sounds; every tenth session's
+// --midi-log file must end silent too. DZQ_STUCK_SESSIONS sets how many run
+// (300), DZQ_STUCK_SEED the first seed; a failing session is printed with its
+// seed, shrunk to the fewest actions that still fail.
 #include "Form1Fixture.h"
 
 #include "keyboard/Form1.h"
@@ -297,8 +293,6 @@ constexpr int WindDownRounds = 5000;
 
 class Session {
 public:
-    // logged: every message also goes to a --midi-log file, which must end
-    // silent as well.
     explicit Session(bool logged)
     {
         for (int i = 0; i < ExtraDevices; ++i)
@@ -393,21 +387,18 @@ private:
 
     bool scoreRuns() const { return w->ScorePlaying || w->Timer3->isRunning(); }
 
-    // The score's button until the score has stopped. A note key played
-    // meanwhile marks the score as not playing while its clock runs on: the
-    // first press then starts it again from its beginning, the second stops it.
+    // The score's button until the score has stopped (after a live note the
+    // first press starts it again, the second stops it).
     void stopScore()
     {
         for (int press = 0; press < 2 && scoreRuns(); ++press)
             pressScoreButton(0);
     }
 
-    // The player lets go of every key before the stop, as a held key may
-    // sound on. Before a stop that leaves the live melody alone (the score's
-    // stop, the rhythm button) the player ends that too: a note struck without
-    // "抬手静音" sounds until the next note key or the performance clock's idle
-    // end; when that clock was stopped (Shift, keypad -, the clear button) the
-    // rest key ends it. The mouse's note sounds until the mute strip.
+    // The player lets go of every key before the stop. Before a stop that
+    // leaves the live melody alone, that is ended too: by the rest key when the
+    // performance clock (whose idle end would) is stopped, and the mouse's
+    // note by the mute strip.
     enum class Melody { Stopped, Kept, KeptWithMouse };
     void letGo(Melody melody)
     {
@@ -424,9 +415,8 @@ private:
             w->Label1_MouseMove();
     }
 
-    // After the chosen stop the rhythm, which never ends by itself, is
-    // stopped by its button; whatever else still runs ends as it ends by
-    // itself (the idle performance, the score, the chord preview).
+    // After the stop the rhythm, which never ends by itself, is stopped by its
+    // button; everything else must end by itself.
     void windDown()
     {
         if (w->BzQd->value() == 1)
@@ -552,11 +542,7 @@ private:
     bool silentAtEnd = false;
 };
 
-QString runSession(const std::vector<Action> &actions, bool logged)
-{
-    Session s(logged);
-    return s.run(actions);
-}
+QString runSession(const std::vector<Action> &actions, bool logged) { return Session(logged).run(actions); }
 
 // The fewest actions (removing runs of them, then single ones) that still fail.
 std::vector<Action> shrink(std::vector<Action> actions, bool logged)

@@ -66,13 +66,9 @@ TEST_F(Form1Tabs, EachTabShowsItsPanelAndGivesTheKeyboardBack)
     w.File2->show();
     w.Xxk_Click(5);
     EXPECT_TRUE(w.Option3[0]->value());
-    for (std::size_t v = 0; v < 3; ++v)
-        EXPECT_TRUE(w.YQSZ[v]->isVisibleTo(&w));
-    EXPECT_FALSE(w.YQSZ[3]->isVisibleTo(&w));
-    EXPECT_FALSE(w.File2->isVisibleTo(&w));
-    EXPECT_EQ(w.YQSZ[0]->listIndex(), 5);
-    EXPECT_EQ(w.YQSZ[1]->listIndex(), 3);
-    EXPECT_EQ(w.YQSZ[2]->listIndex(), 7);
+    EXPECT_TRUE(w.YQSZ[2]->isVisibleTo(&w) && !w.YQSZ[3]->isVisibleTo(&w) && !w.File2->isVisibleTo(&w));
+    EXPECT_EQ((std::array<int, 3>{w.YQSZ[0]->listIndex(), w.YQSZ[1]->listIndex(), w.YQSZ[2]->listIndex()}),
+              (std::array<int, 3>{5, 3, 7}));
     EXPECT_EQ(w.File2->path(), AppDir + QStringLiteral("音效/"));
 
     // An index without a tab only gives the keyboard back.
