@@ -48,26 +48,15 @@ TEST_F(OtherWindows, SuspendStopsTheClocksThatRanAndResumeRestartsOnlyThose)
     EXPECT_FALSE(w.BZDS->isEnabled());
 }
 
+// What the snapshot carries is checked by the editor's import from the real
+// window; here a typed tempo, which has no list index, and the device shown.
 TEST_F(OtherWindows, SnapshotOfTheAccompanimentInputsAndTheDeviceShown)
 {
-    w.BZA[0]->setValue(1);
-    w.BZB[16]->setValue(1);
-    w.BZC[5]->setValue(0);
-    w.LblInst[1]->setListIndex(9);
-    w.Combo2->setListIndex(33);
     w.SD->setText(QStringLiteral("88"));
-    const AccompanimentInputs in = api().accompanimentInputs();
-    EXPECT_EQ(in.chordSeq, ChordSeq);
-    EXPECT_EQ(in.chordSeqLen, ChordSeqLen);
-    EXPECT_EQ((std::array<int, 3>{in.rhythmCells[0][0], in.rhythmCells[1][16], in.rhythmCells[2][5]}),
-              (std::array<int, 3>{1, 1, 0}));
-    EXPECT_EQ(in.laneInstrument, (std::array<int, 3>{w.LblInst[0]->listIndex(), 9, w.LblInst[2]->listIndex()}));
-    EXPECT_EQ(in.chordInstrument, (std::array<int, 3>{w.Combo1->listIndex(), 33, w.Combo3->listIndex()}));
-    EXPECT_EQ(in.tempoIndex, -1);
-    EXPECT_EQ(in.tempoText, QStringLiteral("88"));
+    EXPECT_EQ(api().accompanimentInputs().tempoIndex, -1);
+    EXPECT_EQ(api().accompanimentInputs().tempoText, QStringLiteral("88"));
     w.SD->setListIndex(3);
     EXPECT_EQ(api().accompanimentInputs().tempoIndex, 3);
-    EXPECT_EQ(api().accompanimentInputs().tempoText, w.SD->itemText(3));
 
     EXPECT_EQ(api().selectedOutputDevice(), -1);
     env.midi.devices.push_back(std::make_unique<test::RecordingDevice>());

@@ -263,7 +263,7 @@ TEST_F(Score, TempoBeingTypedAndAHiddenWindowDoNotDisturbPlaying)
     EXPECT_TRUE(env.messages.shown.empty());
 }
 
-TEST_F(Score, OpenAndSave)
+TEST_F(Score, OpenSaveDeleteAndClear)
 {
     // A cancelled open keeps the box.
     w.Text3->setPlainText(QStringLiteral("KC8TZ"));
@@ -298,36 +298,25 @@ TEST_F(Score, OpenAndSave)
     EXPECT_EQ(bytesOf(saved), QByteArray("KF4TZ\r\n"));
     EXPECT_EQ(env.messages.shown.size(), 2u);
 
-    // A failed write is reported and names no file; an empty box writes none.
-    env.dialogs.answers.push_back(AppDir + QStringLiteral("没有/x.txt"));
-    press(4);
-    EXPECT_EQ(w.FJWZ->text(), QStringLiteral("保存乐谱失败。。。"));
-    EXPECT_EQ(w.ScoreFile, saved);
-    w.Text3->clear();
+    // Delete asks first: "no" keeps file and box, "yes" deletes the file last
+    // saved and clears the box; then there is nothing to delete. (A failed
+    // save is checked with the file faults.)
+    env.messages.answers = {false};
+    press(1);
+    EXPECT_TRUE(QFile::exists(saved));
+    EXPECT_EQ(w.Text3->toPlainText(), QStringLiteral("KF4TZ"));
+    press(1);
+    EXPECT_FALSE(QFile::exists(saved));
+    EXPECT_TRUE(w.Text3->toPlainText().isEmpty() && ScoreText.isEmpty());
+    EXPECT_EQ(w.FJWZ->text(), QStringLiteral("成功删除文件。。。"));
+    EXPECT_EQ(env.messages.shown.size(), 4u);
+    press(1);
+    EXPECT_EQ(w.FJWZ->text(), QStringLiteral("没有可删除的文件。。。"));
+    // An empty box writes no file.
     env.dialogs.answers.push_back(folder() + QStringLiteral("空"));
     press(4);
     EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("空(乐谱).txt")));
-}
 
-TEST_F(Score, DeleteAsksAndClearStopsPlaying)
-{
-    // Nothing to delete: said so, the box kept.
-    w.Text3->setPlainText(QStringLiteral("KC8TZ"));
-    press(1);
-    EXPECT_EQ(w.FJWZ->text(), QStringLiteral("没有可删除的文件。。。"));
-    EXPECT_EQ(w.Text3->toPlainText(), QStringLiteral("KC8TZ"));
-
-    // Asked first: "no" keeps file and box, "yes" deletes and clears.
-    w.ScoreFile = put("旧.txt", "KC8TZ\r\n");
-    env.messages.answers = {false};
-    press(1);
-    EXPECT_TRUE(QFile::exists(w.ScoreFile));
-    EXPECT_EQ(w.Text3->toPlainText(), QStringLiteral("KC8TZ"));
-    press(1);
-    EXPECT_FALSE(QFile::exists(w.ScoreFile));
-    EXPECT_TRUE(w.Text3->toPlainText().isEmpty() && ScoreText.isEmpty());
-    EXPECT_EQ(w.FJWZ->text(), QStringLiteral("成功删除文件。。。"));
-    EXPECT_EQ(env.messages.shown.size(), 2u);
 
     // Clear while playing stops the score, so no error follows.
     play("KC2KD2TZ");
