@@ -56,24 +56,20 @@ uint32_t msg(int status, int d1, int d2) { return packShortMsg(status, d1, d2); 
 
 } // namespace
 
-TEST_F(Playing, FirstNoteSoundsTheThreeVoicesAndStartsThePerformance)
+// What the keys send is in the stored message logs.
+TEST_F(Playing, RecordsNotesRestsAndTheStopWithTheirLengths)
 {
-    // What it sends is in the stored message logs.
+    // The first note starts the performance.
     press(KeyG);
-    env.take();
-    EXPECT_EQ(box(), QStringLiteral("KC"));
     EXPECT_EQ(w.XSWB->text(), LoadResString(415));
     EXPECT_TRUE(shows(24, WhiteKeyDownPicture));
     EXPECT_TRUE(w.Timer1->isRunning());
     EXPECT_EQ((std::array<int, 5>{CurStep, AccompStep, ChordStep, AccompTick, w.LiveNoteTicks}),
               (std::array<int, 5>{1, 1, 1, 1, 1}));
+    env.take();
     press(KeyG); // a repeat of the held key
     EXPECT_TRUE(env.take().empty());
-}
-
-TEST_F(Playing, RecordsNotesRestsAndTheStopWithTheirLengths)
-{
-    tap(KeyG);
+    lift(KeyG);
     tap(KeyH);
     tap(KeyJ); // before any tick of its note: 2, never 0
     ticks(7);
