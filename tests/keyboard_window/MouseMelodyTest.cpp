@@ -51,20 +51,6 @@ protected:
 
 } // namespace
 
-// In key B the top key sounds 111; after a key change the note the mouse
-// struck in the old key is released too.
-TEST_F(MouseMelody, KeyChangeReleasesTheNoteStruckInTheOldKey)
-{
-    w.Picture1_DragOver(5);
-    env.take();
-    w.YD->setListIndex(11);
-    EXPECT_EQ(KeyBase, 47);
-    w.Picture1_DragOver(64);
-    EXPECT_EQ(notes(env.take()), releaseOf(52) + releaseOf(41) + soundOf(111));
-    EXPECT_TRUE(shows(64, 103));
-    EXPECT_TRUE(shows(5, 102));
-}
-
 TEST_F(MouseMelody, SilentVoicesEndTheLastNoteAndSoundNothing)
 {
     w.Picture1_DragOver(4);
@@ -208,17 +194,23 @@ TEST_F(MouseMelody, RealDragOverTheKeys)
     QTest::mouseMove(win, windowPoint(1, QPoint(9, 30)));
     EXPECT_EQ(notes(env.take()), releaseOf(38) + soundOf(37));
     EXPECT_TRUE(shows(1, 105));
+    // In key B the top key sounds 111; the note struck in C is released too.
+    w.YD->setListIndex(11);
+    env.take();
+    QTest::mouseMove(win, windowPoint(64, lowWhite));
+    EXPECT_EQ(notes(env.take()), releaseOf(48) + releaseOf(37) + soundOf(111));
+    EXPECT_TRUE(shows(64, 103) && shows(1, 104));
     QTest::mouseMove(win, w.Label1->geometry().center());
-    EXPECT_EQ(env.take(), releaseOf(37));
-    EXPECT_TRUE(shows(1, 104));
-    EXPECT_EQ(w.LastNote, 1);
+    EXPECT_EQ(env.take(), releaseOf(111));
+    EXPECT_TRUE(shows(64, 102));
+    EXPECT_EQ(w.LastNote, 64);
     QTest::mouseRelease(win, Qt::LeftButton, {}, w.Label1->geometry().center());
 
     // Without a button the keys stay quiet and the strip still mutes.
     QTest::mouseMove(win, windowPoint(5, lowWhite));
     EXPECT_TRUE(env.take().empty());
     QTest::mouseMove(win, w.Label1->geometry().center() + QPoint(0, 5));
-    EXPECT_EQ(env.take(), releaseOf(37));
+    EXPECT_EQ(env.take(), releaseOf(111));
 
     // Disabled keys do not play.
     for (KeyPicture *key : w.Picture1)
