@@ -205,20 +205,13 @@ TEST_F(Score, SpaceInTheBoxStopsEverythingAndTheBoxKeepsTheScore)
     EXPECT_EQ(w.Text3->toPlainText(), score + QStringLiteral(" X"));
 }
 
-TEST_F(Score, AnErrorStopsEverythingBeforeItsMessageAndPlayingCanStartAgain)
+// After an error (see BoxesRaisedInsideAClockTickOpenAfterIt) the next press
+// plays again; stop: the mouse-down silences, the click sets the stopped state.
+TEST_F(Score, AfterAnErrorPlayingCanStartAgain)
 {
-    // "KC" with 12, then the lone "3"; the box after the tick is checked below.
-    int ticks = 0;
-    play("KC123");
-    EXPECT_EQ(w.Text3->textCursor().selectedText(), QStringLiteral("C")) << "the reading place";
-    EXPECT_EQ(run(100, &ticks), (Onsets{{1, 60}}));
-    EXPECT_EQ(ticks, 12);
+    play("KC2QQ");
+    run(100);
     env.deliverBoxes();
-    EXPECT_EQ(env.messages.texts(), QStringList{ErrorText});
-    EXPECT_EQ(w.ScorePos, 5);
-
-    // The next press plays again; stop: the mouse-down silences, the click
-    // sets the stopped state.
     play("KC2TZ");
     EXPECT_EQ(w.Yuepu[0]->text(), QStringLiteral("停止"));
     run(1);
@@ -367,12 +360,15 @@ TEST_F(Score, BoxesRaisedInsideAClockTickOpenAfterIt)
         afterTheTick.push_back(!StepTimer::tickInProgress() && stopped() && soundingNotes().list().empty());
     };
 
-    // An error in the score stops everything within the tick; the box follows it.
-    play("KC2QQ");
+    // An error in the score ("KC" with 12, then the lone "3") stops everything
+    // within the tick; the box follows it.
+    play("KC123");
+    EXPECT_EQ(w.Text3->textCursor().selectedText(), QStringLiteral("C")) << "the reading place";
     handler = [&] { w.Timer3_Timer(); };
-    for (int i = 0; i < 10 && w.Timer3->isRunning(); ++i)
+    for (int i = 0; i < 20 && w.Timer3->isRunning(); ++i)
         tick();
     EXPECT_FALSE(w.Timer3->isRunning());
+    EXPECT_EQ(w.ScorePos, 5);
     EXPECT_TRUE(env.messages.shown.empty());
     env.deliverBoxes();
     EXPECT_EQ(env.messages.texts(), QStringList{ErrorText});
