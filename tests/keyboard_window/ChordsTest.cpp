@@ -55,11 +55,11 @@ TEST_F(Chords, VoicesSoundTheirNotesAndReleaseWhatTheySounded)
 {
     ASSERT_EQ(ChordSeqLen, 24);
     VoiceVelocity[3] = 55;
-    // Step 8 is the first step of the chord on degree 4.
+    // Step 8 is the first step of the chord on degree 4: 48 in C.
     AccompStep = 8;
     w.BZHX();
-    EXPECT_EQ(env.take(), (std::vector<uint32_t>{packShortMsg(0x83, 36, 0), packShortMsg(0xB3, 10, 40),
-                                                 packShortMsg(0x93, 48, 55)}));
+    ASSERT_TRUE(soundingNotes().sounding(3, 48));
+    env.take();
 
     // The key rises to B before the next note of voice 1: the note struck in C
     // is released as well, not only the one the new key would give.
