@@ -62,7 +62,9 @@ protected:
         env.take();
     }
     // The chord panel's design lines over "145" (the activation draws others).
-    void defaultChords(const QString &l1, const QString &l2, const QString &l3)
+    void defaultChords(const QString &l1 = QStringLiteral("LG--WC--WE--WG--"),
+                       const QString &l2 = QStringLiteral("CC--CC--CC--CC--"),
+                       const QString &l3 = QStringLiteral("CL--------------"))
     {
         w->Text4->setPlainText(l1);
         w->Text5->setPlainText(l2);
@@ -112,12 +114,9 @@ Msgs drums(const RhythmPattern &p, int step)
     return out;
 }
 
-Msgs ramp(int value, bool percussion = true)
+Msgs ramp(int value)
 {
-    Msgs out{packShortMsg(0xB3, 11, value), packShortMsg(0xB4, 11, value)};
-    if (percussion)
-        out.push_back(packShortMsg(0xB9, 11, value));
-    return out;
+    return {packShortMsg(0xB3, 11, value), packShortMsg(0xB4, 11, value), packShortMsg(0xB9, 11, value)};
 }
 
 // The chord channels' release: KeyBase + 0..63 on channels 3, 4, 5 in turn.
@@ -164,8 +163,7 @@ TEST_F(Accompaniment, RhythmButtonPlaysTheShippedBeatWithChords)
     // Start-up loaded the first shipped file: the 4/4 beat.
     EXPECT_EQ(w->Label11->text(), QStringLiteral("1★") + Beat);
     const RhythmPattern beat = shipped(Beat);
-    defaultChords(QStringLiteral("LG--WC--WE--WG--"), QStringLiteral("CC--CC--CC--CC--"),
-                  QStringLiteral("CL--------------"));
+    defaultChords();
     w->Xxk[2]->setValue(true);
     AccompTick = 17; // the button starts the ramp afresh
     QTest::mouseClick(w->BzQd, Qt::LeftButton);
@@ -250,8 +248,7 @@ TEST_F(Accompaniment, LiveNotesLeaveTheRunningRhythmAsItIs)
     };
     const auto rhythmTicks = [&](bool sync, bool live) {
         restart();
-        defaultChords(QStringLiteral("LG--WC--WE--WG--"), QStringLiteral("CC--CC--CC--CC--"),
-                      QStringLiteral("CL--------------"));
+        defaultChords();
         w->Check5->setValue(sync ? 1 : 0);
         w->BzQd->setValue(1);
         env.take();

@@ -14,7 +14,9 @@ TEST(FileListBox, ListsMatchingFilesSortedIgnoringCaseAndKeepsTheSelection)
 {
     QTemporaryDir tmp;
     QDir dir(tmp.path());
-    const auto touch = [&](const char *name) { QFile(dir.filePath(QString::fromUtf8(name))).open(QIODevice::WriteOnly); };
+    const auto touch = [&](const char *name) {
+        QFile(dir.filePath(QString::fromUtf8(name))).open(QIODevice::WriteOnly);
+    };
     for (const char *n : {"b.bin", "A.BIN", "节奏.bin", "c.txt", "a.bin.txt"})
         touch(n);
     dir.mkdir(QStringLiteral("d.bin"));
