@@ -120,7 +120,7 @@ TEST_F(Playing, ShiftAndCommandKeys)
     PresetTable[11][0] = 500; // a damaged settings file leaves the voice alone
     const int voice = w.ComSounds[0]->listIndex();
     tap(vk::F12);
-    EXPECT_EQ(w.ComSounds[0]->listIndex(), voice);
+    EXPECT_TRUE(w.ComSounds[0]->listIndex() == voice && MelodyProgram[0] == voice);
     EXPECT_EQ(w.XSWB->text(), QStringLiteral("你已经选择了\r\n       乐器组合 12"));
 
     env.take();
