@@ -156,32 +156,20 @@ void expectTick(const Msgs &m, int t, int rampTicks, const RhythmPattern &p, int
 
 } // namespace
 
-// Every message of the rhythm with chords is in the stored message logs; here
-// the button as clicked, the ramp started afresh and a whole chord cycle.
+// Every message of the rhythm with chords is in the stored message logs, its
+// ticks are checked along live notes below; here the button as clicked.
 TEST_F(Accompaniment, RhythmButtonPlaysTheShippedBeatWithChords)
 {
     // Start-up loaded the first shipped file: the 4/4 beat.
     EXPECT_EQ(w->Label11->text(), QStringLiteral("1★") + Beat);
-    const RhythmPattern beat = shipped(Beat);
     defaultChords();
     w->Xxk[2]->setValue(true);
     AccompTick = 17; // the button starts the ramp afresh
     QTest::mouseClick(w->BzQd, Qt::LeftButton);
     EXPECT_EQ(w->BzQd->text(), QStringLiteral("停止"));
     EXPECT_EQ(w->BZDS->interval(), 107);
-
-    // Three chords of eight steps: the chord change at the eighth step
-    // releases the chord channels before its drums.
-    for (int t = 0; t < 96; ++t) {
-        w->BZDS_Timer();
-        const Msgs m = takeAll();
-        expectTick(m, t, 32, beat, 16);
-        if (t == 28) {
-            EXPECT_EQ(m, ramp(64) + chordRelease() + drums(beat, 7));
-        }
-    }
-    // After one cycle the chords start again; the rhythm is half-way.
-    EXPECT_EQ((std::array<int, 4>{AccompTick, AccompStep, ChordStep, CurStep}), (std::array<int, 4>{0, 0, 1, 8}));
+    w->BZDS_Timer();
+    expectTick(takeAll(), 0, 32, shipped(Beat), 16);
 
     // Stopping silences the chord channels at once.
     QTest::mouseClick(w->BzQd, Qt::LeftButton);
@@ -282,6 +270,9 @@ TEST_F(Accompaniment, LiveNotesLeaveTheRunningRhythmAsItIs)
             EXPECT_EQ(along[t], alone[t]) << t;
             expectTick(along[t], int(t), 32, beat, 16);
         }
+        // The chord change at the eighth step releases the chord channels
+        // before its drums.
+        EXPECT_EQ(alone[28], ramp(64) + chordRelease() + drums(beat, 7));
     }
 }
 
