@@ -14,16 +14,6 @@ using namespace dzq;
 
 namespace {
 
-// Farewell windows now open; the caller deletes them.
-QList<Form3 *> farewells()
-{
-    QList<Form3 *> out;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *f = qobject_cast<Form3 *>(w))
-            out << f;
-    return out;
-}
-
 // A help text as the box shows it: its CR LF line ends become single breaks.
 std::string helpText(int id)
 {
@@ -192,7 +182,10 @@ TEST(Form1Exit, ButtonAndCloseBoxCloseTheDeviceAndShowTheFarewellOnce)
         EXPECT_EQ(env.synth().closes, closesBefore + 1);
         EXPECT_TRUE(env.media.take().isEmpty());
 
-        const QList<Form3 *> shown = farewells();
+        QList<Form3 *> shown; // the farewell windows
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *f = qobject_cast<Form3 *>(top))
+                shown << f;
         ASSERT_EQ(shown.size(), 1);
         EXPECT_TRUE(shown[0]->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
