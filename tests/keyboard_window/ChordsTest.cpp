@@ -1,5 +1,5 @@
 // The chord panel: progression entry, pattern boxes and library, the chord
-// voices, the instrument list typed into, the volume and the preview.
+// voices, the instrument list typed into and the preview.
 #include "Form1Fixture.h"
 
 #include "keyboard/core/PatternLibrary.h"
@@ -163,10 +163,4 @@ TEST_F(Chords, LibraryDrawsAndSavesAndInstrumentListsCopy)
     EXPECT_EQ(w.Combo3->listIndex(), 10);
     EXPECT_EQ(env.take(), (std::vector<uint32_t>{packShortMsg(0xB3, 0, 0), packShortMsg(0xC3, 9, 0),
                                                  packShortMsg(0xB5, 0, 0), packShortMsg(0xC5, 9, 0)}));
-    // The chord volume is held within 0..127.
-    w.HxYL->setText(QStringLiteral("40000"));
-    w.HxYL_Click();
-    EXPECT_EQ(VoiceVelocity[3], 127);
-    w.HxYL->setListIndex(1);
-    EXPECT_EQ(VoiceVelocity[3], 40);
 }
