@@ -72,6 +72,9 @@ TEST(PulseOutput, OnlyUnderflowsAListenerHearsGrowTheBufferAndAPinnedOneStays)
             EXPECT_EQ(s.stall(4), first) << "silence that runs dry";
         }
         s.tone = true;
-        EXPECT_EQ(s.stall(3) > first, options.grow) << "a tone that runs dry, pinned: " << !options.grow;
+        const int largest = s.stall(4);
+        EXPECT_EQ(largest > first, options.grow) << "a tone that runs dry, pinned: " << !options.grow;
+        // However often it runs dry, no more than a player still takes as at once.
+        EXPECT_LE(largest, 44100 * 25 / 1000);
     }
 }

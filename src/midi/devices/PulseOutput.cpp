@@ -350,8 +350,8 @@ PulseOutput::PulseOutput(const Options &options, Render render, std::function<vo
     d->options = options;
     d->render = std::move(render);
     d->changed = std::move(changed);
-    d->rule = BufferRule(std::clamp(options.bufferFrames, kBlockFrames, kMaxBufferFrames), kMaxBufferFrames,
-                         kBlockFrames);
+    const int first = std::clamp(options.bufferFrames, kBlockFrames, kMaxBufferFrames);
+    d->rule = BufferRule(first, std::max(first, options.sampleRate * kLargestGrownMs / 1000), kBlockFrames);
     d->scratch.resize(2 * 1024);
     d->loop = pa_threaded_mainloop_new();
     if (!d->loop) {

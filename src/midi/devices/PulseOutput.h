@@ -5,10 +5,10 @@
 // of the stream's underflows, and outlives the server.
 //
 // Buffer: it starts with a small one, and BufferRule sizes it from what the
-// stream meets. An underflow grows it only when a listener heard it: from
-// allowGrowth() on (the synthesizer in use), with sound above kHeardLevel
-// rendered within the buffer's length and kHeardMarginMs before the server
-// reported it. A stream of silence runs dry too (its sink is reconfigured in
+// stream meets, up to kLargestGrownMs. An underflow grows it only when a
+// listener heard it: from allowGrowth() on (the synthesizer in use), with
+// sound above kHeardLevel rendered within the buffer's length and
+// kHeardMarginMs before the server reported it. A stream of silence runs dry too (its sink is reconfigured in
 // its first seconds; a machine that holds up every thread now and then, as a
 // virtual machine's host does, empties any small buffer), and none of that is
 // heard. Smaller sizes are tried after a stable while. A new size is set on
@@ -47,6 +47,10 @@ public:
     };
     static constexpr int kRetryMs = 500;
     static constexpr int kMaxBufferFrames = 8192;
+    // Growth stops at about this much: beyond it a player hears the wait
+    // itself, and what still empties such a buffer (a virtual machine's host
+    // holding every processor for 50-150 ms) a playable size never rides out.
+    static constexpr int kLargestGrownMs = 20;
     static constexpr float kHeardLevel = 3.1623e-4f; // -70 dBFS
     static constexpr int kHeardMarginMs = 100;
 
