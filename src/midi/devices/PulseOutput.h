@@ -8,10 +8,10 @@
 // stream meets, up to kLargestGrownMs. An underflow grows it only when a
 // listener heard it: from allowGrowth() on (the synthesizer in use), with
 // sound above kHeardLevel rendered within the buffer's length and
-// kHeardMarginMs before the server reported it. A stream of silence runs dry too (its sink is reconfigured in
-// its first seconds; a machine that holds up every thread now and then, as a
-// virtual machine's host does, empties any small buffer), and none of that is
-// heard. Smaller sizes are tried after a stable while. A new size is set on
+// kHeardMarginMs before the server reported it. A stream of silence runs dry
+// too (its sink is reconfigured in its first seconds; a machine that holds up
+// every thread now and then, as a virtual machine's host does, empties any
+// small buffer), and none of that is heard. Smaller sizes are tried after a stable while. A new size is set on
 // the running stream, so what is queued plays on without a click. The size
 // the server grants counts: a server that grants more than asked (PipeWire's
 // layer does) is grown from what it granted. A pinned buffer (the command
